@@ -1,0 +1,81 @@
+#include "patch/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vq {
+namespace {
+
+std::string rewrite(std::string_view content, std::string_view key, std::string_view line,
+                    std::size_t chunk = 1 << 20) {
+  std::string out;
+  EXPECT_TRUE(rewrite_lines(content, key, line, [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  }, chunk));
+  return out;
+}
+
+struct Case {
+  const char* what;
+  std::string content;
+  std::string expected;
+};
+
+TEST(RewriteLines, SplitsReplacesAndEndsEveryLineWithCrLf) {
+  const std::string nul_and_high = std::string("a\0b", 3) + "\x80\xFF\xE4\xB8\xAD";
+  const Case cases[] = {
+      {"second of three replaced", "one\r\nstallion 1\r\nthree\r\n",
+       "one\r\nNEW\r\nthree\r\n"},
+      {"no match is written back as it was", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"every matching line replaced", "stallion\r\nx\r\nstallion2\r\n",
+       "NEW\r\nx\r\nNEW\r\n"},
+      {"other case stays", "STALLION x\r\nStallion\r\n", "STALLION x\r\nStallion\r\n"},
+      {"leading space stays", " stallion\r\n", " stallion\r\n"},
+      {"longer word and digits replaced", "stallionX\r\nstallion99\r\n", "NEW\r\nNEW\r\n"},
+      {"exactly the key replaced", "stallion", "NEW\r\n"},
+      {"shorter than the key stays", "stall\r\n", "stall\r\n"},
+      {"empty file stays empty", "", ""},
+      {"last line gets an end", "a\r\nb", "a\r\nb\r\n"},
+      {"empty lines kept", "\r\n\r\na\r\n\r\n", "\r\n\r\na\r\n\r\n"},
+      {"lone LF ends", "a\nstallion\nb", "a\r\nNEW\r\nb\r\n"},
+      {"lone CR ends", "a\rstallion\rb\r", "a\r\nNEW\r\nb\r\n"},
+      {"CR CR LF is a line and an empty one", "a\r\r\nb", "a\r\n\r\nb\r\n"},
+      {"LF CR is two ends", "a\n\rb", "a\r\n\r\nb\r\n"},
+      {"bytes kept", nul_and_high + "\r\n", nul_and_high + "\r\n"},
+      {"BOM keeps the first line from matching", "\xEF\xBB\xBFstallion\r\n",
+       "\xEF\xBB\xBFstallion\r\n"},
+      {"high bytes after the key", "stallion\xFF\r\n", "NEW\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rewrite(c.content, "stallion", "NEW"), c.expected) << c.what;
+  }
+}
+
+TEST(RewriteLines, SameResultWhateverTheChunkSize) {
+  const std::string content = "stallion a\r\nb\nc\rstallion d\r\n\r\nlast";
+  const std::string whole = rewrite(content, "stallion", "NEW");
+  for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u}) {
+    EXPECT_EQ(rewrite(content, "stallion", "NEW", chunk), whole) << chunk;
+  }
+}
+
+TEST(RewriteLines, StopsWhenTheWriterFails) {
+  int calls = 0;
+  const bool ok = rewrite_lines("a\r\nb\r\nc\r\n", "x", "y", [&](std::string_view) {
+    ++calls;
+    return false;
+  }, 1);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(RewriteLines, LoneCarriageReturnsInALargeFileStayLinear) {
+  std::string content(200000, '\r');
+  const std::string out = rewrite(content, "k", "v");
+  EXPECT_EQ(out.size(), content.size() * 2);
+}
+
+}  // namespace
+}  // namespace vq

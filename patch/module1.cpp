@@ -1,0 +1,139 @@
+#include "patch/module1.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "patch/data_file.h"
+#include "patch/lines.h"
+#include "toolkit/toolkit.h"
+
+namespace vq {
+
+namespace {
+
+constexpr std::string_view builtin_mod_name = "Tarnovel";
+constexpr std::string_view builtin_model_name = "stallion";
+constexpr std::string_view builtin_model_id = "439";
+constexpr std::string_view builtin_veh_line =
+    "439,    stallion,   stallion,   car,        STALLION,   STALION,    null,   executive,  2,  "
+    "0,  3210,       -1, 0.7, 0.7,       0";
+constexpr std::string_view builtin_han_line =
+    "STALLION      2000.0 4300.0 1.05 0.0 0.0 -0.2 70 0.75 0.8 0.49 4 252.0 32.0 13.0 R P 4.7 "
+    "0.47  0  32.0  1.2  0.13  0.0  0.21  -0.11  0.5  0.0  0.3  0.64  120000  2824  1800000   2  "
+    "  2   13";
+constexpr std::string_view builtin_cc_line =
+    "stallion, 79,0, 86,1, 3,1, 79,1, 3,0, 20,1, 29,1, 1,0, 0,1";
+constexpr std::string_view builtin_cm_line = "stallion, nto_b_s, nto_b_l, nto_b_tw";
+constexpr std::string_view builtin_veh_reset =
+    "439,    stallion,   stallion,   car,        STALLION,   STALION,    null,   poorfamily, 10,  "
+    "   0,  3210,       -1, 0.7, 0.7,       0";
+constexpr std::string_view builtin_han_reset =
+    "STALLION     1600.0    3921.3   2.0    0.0 0.0 -0.15 70  0.80 0.75 0.55     4 160.0 23.0 "
+    "5.0  R P   8.17  0.52 0 35.0   1.2  0.1   0.0   0.30 -0.2  0.5  0.0        0.3  0.64 19000  "
+    "   2800        4           1  1    0";
+constexpr std::string_view builtin_cc_reset =
+    "stallion, 57,8, 8,17, 43,21, 54,38, 67,8, 37,78, 65,79, 25,78";
+constexpr std::string_view builtin_cm_reset =
+    "stallion, spl_b_mab_m, spl_b_bbb_m, spl_b_bab_m, nto_b_l, nto_b_s, nto_b_tw, wg_l_b_ssk, "
+    "bntl_b_ov, bntl_b_sq, lgt_b_rspt";
+
+std::string upper_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(std::toupper(c));
+  });
+  return text;
+}
+
+// One attempt at steps read, replace and write; nothing is shown from here.
+FileStatus rewrite(const std::string& path, std::string_view key, std::string_view new_line) {
+  std::string content;
+  if (FileStatus error = read_whole_file(path, content)) return error;
+  FileReplacement replacement(path);
+  if (FileStatus error = replacement.open()) return error;
+  FileStatus write_error;
+  rewrite_lines(content, key, new_line, [&](std::string_view chunk) {
+    write_error = replacement.write(chunk);
+    return !write_error;
+  });
+  if (write_error) return write_error;
+  return replacement.commit();
+}
+
+std::string failure_prompt(const std::string& path, const FileError& error) {
+  std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
+  if (error.fault == FileFault::access_denied) {
+    prompt +=
+        "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
+  }
+  if (error.fault == FileFault::in_use) prompt += "Close the game and try again.\n\n";
+  if (error.fault == FileFault::read_only) {
+    prompt += "Clear the file's read-only attribute and try again.\n\n";
+  }
+  return prompt + "The file was not changed.";
+}
+
+}  // namespace
+
+Module1::Module1(tk::Toolkit& ui) : ui_(ui) {}
+
+void Module1::load_profile() {
+  mod_name = builtin_mod_name;
+  model_name = builtin_model_name;
+  model_id = builtin_model_id;
+  veh_line = builtin_veh_line;
+  han_line = builtin_han_line;
+  cc_line = builtin_cc_line;
+  cm_line = builtin_cm_line;
+  veh_reset = builtin_veh_reset;
+  han_reset = builtin_han_reset;
+  cc_reset = builtin_cc_reset;
+  cm_reset = builtin_cm_reset;
+}
+
+Module1::Row Module1::row(Target target) const {
+  switch (target) {
+    case Target::veh:
+      return {"\\data\\vehicles.ide", model_id, veh_line, veh_reset};
+    case Target::han:
+      return {"\\data\\handling.cfg", upper_case(model_name), han_line, han_reset};
+    case Target::cc:
+      return {"\\data\\carcols.dat", model_name, cc_line, cc_reset};
+    case Target::cm:
+      break;
+  }
+  return {"\\data\\carmods.dat", model_name, cm_line, cm_reset};
+}
+
+void Module1::install(Target target) {
+  Row r = row(target);
+  replace_line(std::string(r.rel_path), std::move(r.key), r.install_line);
+}
+
+void Module1::reset(Target target) {
+  Row r = row(target);
+  replace_line(std::string(r.rel_path), std::move(r.key), r.reset_line);
+}
+
+void Module1::replace_line(std::string rel_path, std::string key, std::string new_line) {
+  if (key.empty()) {
+    ui_.message_box("Could not rewrite the file\n" + rel_path +
+                        "\n\nNo key was given, so every line would match.\n\nThe file was not "
+                        "changed.",
+                    tk::mb_ok_warning, "Error");
+    return;
+  }
+  FileStatus error;
+  std::string path;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (game_path.empty() && ask_game_folder_) ask_game_folder_();
+    path = game_path + rel_path;
+    error = rewrite(path, key, new_line);
+    if (!error) {
+      ui_.message_box("Done!", tk::mb_ok_information, "Done!");
+      return;
+    }
+  }
+  ui_.message_box(failure_prompt(path, *error), tk::mb_ok_warning, "Error");
+}
+
+}  // namespace vq

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tk {
+class Toolkit;
+}
+
+namespace vq {
+
+// One of the four game data files the mod rewrites.
+enum class Target { veh, han, cc, cm };
+
+inline constexpr std::array<Target, 4> all_targets{Target::veh, Target::han, Target::cc, Target::cm};
+
+// The mod profile and the game folder for one run of the program, and the two operations that
+// rewrite a data file from them.
+class Module1 {
+ public:
+  // Shows the game folder dialog modally; may set game_path, or end the program.
+  using AskGameFolder = std::function<void()>;
+
+  explicit Module1(tk::Toolkit& ui);
+
+  void set_ask_game_folder(AskGameFolder ask) { ask_game_folder_ = std::move(ask); }
+
+  void load_profile();
+
+  void install(Target target);
+  void reset(Target target);
+
+  // Rewrites game_path + rel_path with every line that begins with key replaced by new_line.
+  void replace_line(std::string rel_path, std::string key, std::string new_line);
+
+  std::string mod_name;
+  std::string model_name;
+  std::string model_id;
+  std::string veh_line;
+  std::string han_line;
+  std::string cc_line;
+  std::string cm_line;
+  std::string veh_reset;
+  std::string han_reset;
+  std::string cc_reset;
+  std::string cm_reset;
+  std::string game_path;  // UTF-8; empty until the folder dialog sets it
+
+ private:
+  struct Row {
+    std::string_view rel_path;
+    std::string key;
+    const std::string& install_line;
+    const std::string& reset_line;
+  };
+  Row row(Target target) const;
+
+  tk::Toolkit& ui_;
+  AskGameFolder ask_game_folder_;
+};
+
+}  // namespace vq

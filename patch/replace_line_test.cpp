@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "patch/module1.h"
+#include "tests/game_folder.h"
+#include "toolkit/headless/headless.h"
+
+namespace vq {
+namespace {
+
+using namespace std::string_literals;
+using testing::GameFolder;
+using tk::headless::Box;
+using tk::headless::HeadlessToolkit;
+
+const char* const file_names[] = {"vehicles.ide", "handling.cfg", "carcols.dat", "carmods.dat"};
+
+// A module with its profile loaded and its game folder already chosen.
+struct Rig {
+  explicit Rig(std::string_view leaf = "San Andreas") : game(leaf), m(ui) {
+    m.load_profile();
+    m.set_ask_game_folder([this] {
+      ++asked;
+      m.game_path = folder_to_pick;
+    });
+    folder_to_pick = game.game_path();
+  }
+  void expect_done() {
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].prompt, "Done!");
+    EXPECT_EQ(ui.boxes()[0].title, "Done!");
+    EXPECT_EQ(ui.boxes()[0].style, 64);
+  }
+  Box only_box() {
+    EXPECT_EQ(ui.boxes().size(), 1u);
+    return ui.boxes().empty() ? Box{} : ui.boxes().back();
+  }
+
+  GameFolder game;
+  HeadlessToolkit ui;
+  Module1 m;
+  std::string folder_to_pick;
+  int asked = 0;
+};
+
+std::string numbered_lines(int n, std::string_view key_every = "", int every = 0) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    if (every > 0 && i % every == every - 1) out += key_every;
+    out += "line " + std::to_string(i) + "\r\n";
+  }
+  return out;
+}
+
+TEST(ReplaceLine, RewritesTheFileAndConfirms) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"second of three", "a\r\nstallion, x\r\nc\r\n", "a\r\nNEW\r\nc\r\n"},
+      {"no match", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"several matches", "stallion1\r\nb\r\nstallion\r\n", "NEW\r\nb\r\nNEW\r\n"},
+      {"empty file", "", ""},
+      {"mixed line ends", "stallion\na\rb\r\n\r\nc", "NEW\r\na\r\nb\r\n\r\nc\r\n"},
+      {"bytes kept", "\xEF\xBB\xBF\x80\xFF\0z\r\nstallion\r\n"s,
+       "\xEF\xBB\xBF\x80\xFF\0z\r\nNEW\r\n"s},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.game.write("carcols.dat", c.before);
+    rig.ui.answer(tk::id_ok);
+    rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
+    EXPECT_EQ(rig.game.read("carcols.dat"), c.after) << c.what;
+    rig.expect_done();
+    EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
+  }
+}
+
+TEST(ReplaceLine, KeepsEveryLineOfFilesOfAnyLength) {
+  for (const int n : {99, 100, 101, 100000}) {
+    Rig rig;
+    rig.game.write("handling.cfg", numbered_lines(n, "STALLION ", 7));
+    rig.ui.answer(tk::id_ok);
+    rig.m.replace_line("\\data\\handling.cfg", "STALLION", "X");
+    std::string expected;
+    for (int i = 0; i < n; ++i) {
+      expected += i % 7 == 6 ? std::string("X") : "line " + std::to_string(i);
+      expected += "\r\n";
+    }
+    EXPECT_EQ(rig.game.read("handling.cfg"), expected) << n;
+  }
+}
+
+TEST(ReplaceLine, AsksForTheFolderOnlyWhileNoneIsSet) {
+  Rig rig;
+  rig.game.write("carmods.dat", "stallion\r\n");
+  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::id_ok);
+  rig.m.replace_line("\\data\\carmods.dat", "stallion", "A");
+  rig.m.replace_line("\\data\\carmods.dat", "A", "B");
+  EXPECT_EQ(rig.asked, 1);
+  EXPECT_EQ(rig.m.game_path, rig.game.game_path());
+  EXPECT_EQ(rig.game.read("carmods.dat"), "B\r\n");
+}
+
+TEST(ReplaceLine, NoFolderChosenAsksTwiceThenReportsTheError) {
+  Rig rig;
+  rig.folder_to_pick = "";
+  rig.ui.answer(tk::id_ok);
+  rig.m.replace_line("\\data\\carmods.dat", "stallion", "A");
+  EXPECT_EQ(rig.asked, 2);
+  const Box box = rig.only_box();
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.style, 48);
+  EXPECT_NE(box.prompt.find("\\data\\carmods.dat"), std::string::npos);
+  EXPECT_TRUE(box.prompt.ends_with("The file was not changed."));
+}
+
+TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
+  struct Case {
+    const char* what;
+    std::function<void(Rig&)> arrange;
+    std::string expected_in_prompt;
+  };
+  const Case cases[] = {
+      {"missing file", [](Rig& rig) { std::filesystem::remove(rig.game.file("carcols.dat")); },
+       "carcols.dat"},
+      {"missing data folder",
+       [](Rig& rig) { std::filesystem::remove_all(rig.game.data()); }, "carcols.dat"},
+      {"read-only file",
+       [](Rig& rig) {
+         std::filesystem::permissions(rig.game.file("carcols.dat"),
+                                      std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       "read-only"},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.game.write("carcols.dat", "stallion\r\nother");
+    c.arrange(rig);
+    rig.ui.answer(tk::id_ok);
+    rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
+    const Box box = rig.only_box();
+    EXPECT_EQ(box.title, "Error") << c.what;
+    EXPECT_EQ(box.style, 48) << c.what;
+    EXPECT_NE(box.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos)
+        << box.prompt;
+    EXPECT_NE(box.prompt.find(c.expected_in_prompt), std::string::npos) << box.prompt;
+    EXPECT_TRUE(box.prompt.ends_with("The file was not changed.")) << box.prompt;
+    if (std::filesystem::exists(rig.game.file("carcols.dat"))) {
+      EXPECT_EQ(rig.game.read("carcols.dat"), "stallion\r\nother") << c.what;
+      EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
+    }
+    EXPECT_EQ(rig.asked, 1) << "a set folder is not asked for again";
+  }
+}
+
+TEST(ReplaceLine, RefusesAnEmptyKey) {
+  Rig rig;
+  rig.game.write("carcols.dat", "a\nb");
+  rig.ui.answer(tk::id_ok);
+  rig.m.replace_line("\\data\\carcols.dat", "", "NEW");
+  EXPECT_EQ(rig.only_box().title, "Error");
+  EXPECT_EQ(rig.game.read("carcols.dat"), "a\nb");
+}
+
+TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
+  Rig rig("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0");
+  rig.game.write("vehicles.ide", "439, x\r\n");
+  rig.ui.answer(tk::id_ok);
+  rig.m.install(Target::veh);
+  rig.expect_done();
+  EXPECT_EQ(rig.game.read("vehicles.ide"), rig.m.veh_line + "\r\n");
+}
+
+TEST(ReplaceLine, DriveRootGivesTwoBackslashesUsedUnchanged) {
+  Rig rig;
+  rig.m.game_path = "Z:\\";
+  rig.ui.answer(tk::id_ok);
+  rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
+  EXPECT_NE(rig.only_box().prompt.find("Z:\\\\data\\carcols.dat"), std::string::npos);
+}
+
+TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
+  Rig rig;
+  const std::string stock[] = {"439, stock\r\n", "STALLION stock\r\n", "stallion, stock\r\n",
+                               "stallion, stock\r\n"};
+  for (int i = 0; i < 4; ++i) {
+    rig.game.write(file_names[i], "head\r\n" + stock[i] + "stallionette\r\n439x\r\ntail\r\n");
+  }
+  const std::string* install_lines[] = {&rig.m.veh_line, &rig.m.han_line, &rig.m.cc_line,
+                                        &rig.m.cm_line};
+  const std::string* reset_lines[] = {&rig.m.veh_reset, &rig.m.han_reset, &rig.m.cc_reset,
+                                      &rig.m.cm_reset};
+  for (int i = 0; i < 4; ++i) {
+    std::string before[4];
+    for (int j = 0; j < 4; ++j) before[j] = rig.game.read(file_names[j]);
+    rig.ui.answer(tk::id_ok);
+    rig.m.install(all_targets[i]);
+    const std::string after = rig.game.read(file_names[i]);
+    if (i == 0) {
+      EXPECT_EQ(after, "head\r\n" + *install_lines[0] + "\r\nstallionette\r\n" +
+                           *install_lines[0] + "\r\ntail\r\n");
+    } else if (i == 1) {
+      EXPECT_EQ(after, "head\r\n" + *install_lines[1] + "\r\nstallionette\r\n439x\r\ntail\r\n");
+    } else {
+      EXPECT_EQ(after, "head\r\n" + *install_lines[i] + "\r\n" + *install_lines[i] +
+                           "\r\n439x\r\ntail\r\n");
+    }
+    for (int j = 0; j < 4; ++j) {
+      if (j != i) {
+        EXPECT_EQ(rig.game.read(file_names[j]), before[j]) << file_names[j];
+      }
+    }
+    rig.ui.answer(tk::id_ok);
+    rig.m.reset(all_targets[i]);
+    const std::string reset = rig.game.read(file_names[i]);
+    rig.ui.answer(tk::id_ok);
+    rig.m.install(all_targets[i]);
+    EXPECT_EQ(rig.game.read(file_names[i]), after) << "install, reset, install";
+    std::string expected_reset = after;
+    for (std::size_t at; (at = expected_reset.find(*install_lines[i])) != std::string::npos;) {
+      expected_reset.replace(at, install_lines[i]->size(), *reset_lines[i]);
+    }
+    EXPECT_EQ(reset, expected_reset);
+  }
+  EXPECT_EQ(rig.ui.boxes().size(), 12u);
+}
+
+}  // namespace
+}  // namespace vq

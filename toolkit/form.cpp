@@ -1,0 +1,45 @@
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+namespace tk {
+
+const Control* Form::find(std::string_view name) const {
+  for (const Control& c : layout_.controls) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+const Control& Form::control(std::string_view name) const {
+  const Control* c = find(name);
+  if (c == nullptr) {
+    throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout_.name));
+  }
+  return *c;
+}
+
+void Form::on(std::string_view control_name, Event event, Handler handler) {
+  handlers_[{std::string(control(control_name).name), event}] = std::move(handler);
+}
+
+void Form::raise(std::string_view control_name, Event event) {
+  const auto it = handlers_.find(std::pair<std::string, Event>{std::string(control_name), event});
+  if (it == handlers_.end() || !it->second) return;
+  // A handler may replace itself or unload the form; run a copy.
+  const Handler handler = it->second;
+  handler();
+}
+
+void Form::raise_load() {
+  if (load_) load_();
+}
+
+bool Form::raise_close_request() {
+  bool cancel = false;
+  if (close_request_) close_request_(cancel);
+  return !cancel;
+}
+
+}  // namespace tk

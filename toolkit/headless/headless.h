@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace tk::headless {
+
+// Thrown by end_program; only the test harness catches it, so nothing after it runs.
+struct ProgramEnded {};
+
+// Something the program did that a user could not have answered: a box nobody expected, a modal
+// window with nobody to act in it.
+struct UnexpectedUi : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Box {
+  std::string prompt;
+  int style;
+  std::string title;
+};
+
+struct ShellRequest {
+  std::uintptr_t owner;
+  std::string verb;
+  std::string file;
+};
+
+struct Drive {
+  std::string root;
+  bool readable = true;
+};
+
+enum class Key { tab, enter, space, escape };
+
+class HeadlessToolkit;
+
+// A window in memory. The input methods act as the user would and return false when the input
+// had no effect (a disabled control, a window behind a modal one).
+class HeadlessForm : public Form {
+ public:
+  HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout);
+  ~HeadlessForm() override;
+
+  void set_title(std::string_view text) override;
+  std::string title() const override;
+  void set_text(std::string_view control, std::string_view text) override;
+  std::string text(std::string_view control) const override;
+  void set_fore_color(std::string_view control, std::uint32_t colorref) override;
+  void set_underline(std::string_view control, bool on) override;
+  void set_enabled(std::string_view control, bool on) override;
+  bool enabled(std::string_view control) const override;
+  bool selected(std::string_view option) const override;
+  void bring_to_front(std::string_view frame) override;
+  void set_timer_enabled(std::string_view timer, bool on) override;
+  bool timer_enabled(std::string_view timer) const override;
+  std::string folder(std::string_view folder_list) const override;
+  void set_folder(std::string_view folder_list, std::string_view path) override;
+  std::string drive(std::string_view drive_list) const override;
+  std::uintptr_t handle() const override;
+  void unload() override;
+  bool loaded() const override { return loaded_; }
+
+  // The user's side.
+  bool click(std::string_view control);
+  bool select(std::string_view option) { return click(option); }
+  bool press(std::string_view label);
+  bool release(std::string_view label);
+  bool open_folder(std::string_view folder_list, std::string_view path);
+  bool highlight_folder(std::string_view folder_list, std::string_view path);
+  bool pick_drive(std::string_view drive_list, std::string_view root);
+  bool press_key(Key key);
+  bool close_box();
+
+  // What the user sees.
+  std::uint32_t fore_color(std::string_view control) const;
+  bool underlined(std::string_view control) const;
+  std::string highlighted_folder(std::string_view folder_list) const;
+  std::string front(std::string_view parent) const;  // the frame on top among parent's frames
+  std::string focused() const { return focus_; }
+  bool shown() const { return shown_; }
+  // How many times a frame actually moved in the stacking order.
+  int restacks() const { return restacks_; }
+
+ private:
+  friend class HeadlessToolkit;
+  struct State {
+    std::string text;
+    std::uint32_t color = default_color;
+    bool underline = false;
+    bool enabled = true;
+    bool selected = false;
+    bool timer_on = false;
+    std::int64_t next_due = 0;
+    std::string folder;
+    std::string highlighted;
+    std::string drive;
+  };
+  State& state(std::string_view control);
+  const State& state(std::string_view control) const;
+  bool accepts_input(std::string_view control) const;
+  void fire_due_timer(std::int64_t now);
+  std::optional<std::int64_t> next_timer_due() const;
+
+  HeadlessToolkit& toolkit_;
+  std::string title_;
+  std::map<std::string, State, std::less<>> states_;
+  std::map<std::string, std::vector<std::string>, std::less<>> stacks_;
+  std::string focus_;
+  bool loaded_ = true;
+  bool shown_ = false;
+  int restacks_ = 0;
+  std::uintptr_t handle_;
+};
+
+class HeadlessToolkit : public Toolkit {
+ public:
+  using ModalScript = std::function<void(HeadlessForm&)>;
+
+  std::unique_ptr<Form> create(const Layout& layout) override;
+  void show(Form& form) override;
+  void show_modal(Form& form) override;
+  int message_box(std::string_view prompt, int style, std::string_view title) override;
+  [[noreturn]] void end_program() override;
+  std::string program_folder() const override { return program_folder_; }
+  std::optional<std::string> set_clipboard_text(std::string_view text) override;
+  void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
+
+  // The test's side.
+  void answer(int code) { answers_.push_back(code); }
+  const std::vector<Box>& boxes() const { return boxes_; }
+  std::size_t pending_answers() const { return answers_.size(); }
+  // What acts as the user while the named window is up modally; each showing takes the next
+  // script registered for it.
+  void on_modal(std::string_view layout_name, ModalScript script);
+  int modal_shows(std::string_view layout_name) const;
+  void advance(int ms);
+  std::int64_t now() const { return now_; }
+  void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
+  void set_drives(std::vector<Drive> drives) { drives_ = std::move(drives); }
+  const std::vector<Drive>& drives() const { return drives_; }
+  std::string clipboard() const { return clipboard_; }
+  void set_clipboard(std::string text) { clipboard_ = std::move(text); }
+  void hold_clipboard(bool held) { clipboard_held_ = held; }
+  const std::vector<ShellRequest>& shell_requests() const { return shell_requests_; }
+  HeadlessForm* form(std::string_view layout_name) const;
+  const HeadlessForm* modal() const { return modal_.empty() ? nullptr : modal_.back(); }
+
+ private:
+  friend class HeadlessForm;
+  std::vector<HeadlessForm*> forms_;
+  std::vector<HeadlessForm*> modal_;
+  std::deque<int> answers_;
+  std::vector<Box> boxes_;
+  std::map<std::string, std::deque<ModalScript>, std::less<>> scripts_;
+  std::map<std::string, int, std::less<>> modal_shows_;
+  std::vector<Drive> drives_{{"C:\\", true}};
+  std::string program_folder_ = "C:\\Velquist";
+  std::string clipboard_;
+  bool clipboard_held_ = false;
+  std::vector<ShellRequest> shell_requests_;
+  std::int64_t now_ = 0;
+  std::uintptr_t next_handle_ = 0x1000;
+};
+
+}  // namespace tk::headless

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tk {
+
+enum class Kind : std::uint8_t {
+  label,
+  button,       // command button
+  option,       // option button of the form's one group, drawn as a push button
+  text_box,     // locked single-line text box
+  frame,        // borderless frame, a page of a stack
+  group,        // frame with its caption as a title
+  timer,
+  image,        // stretches its picture to fill the box
+  line,
+  drive_list,
+  folder_list,
+};
+
+namespace flag {
+inline constexpr std::uint32_t bold = 1u << 0;
+inline constexpr std::uint32_t underline = 1u << 1;
+inline constexpr std::uint32_t centred = 1u << 2;
+inline constexpr std::uint32_t wrap = 1u << 3;
+inline constexpr std::uint32_t grow_to_fit = 1u << 4;
+inline constexpr std::uint32_t cross_cursor = 1u << 5;
+inline constexpr std::uint32_t cancel_button = 1u << 6;  // pressed by Esc anywhere in the window
+inline constexpr std::uint32_t selected = 1u << 7;       // option button pressed at start
+inline constexpr std::uint32_t timer_on = 1u << 8;
+inline constexpr std::uint32_t minimize_box = 1u << 9;  // windows only
+}  // namespace flag
+
+inline constexpr std::uint32_t default_color = 0xFFFFFFFFu;
+
+// One control: places in twips, relative to the parent's client area (the window when parent is
+// empty); font size in hundredths of a point; a negative tab index takes no focus.
+struct Control {
+  std::string_view name;
+  Kind kind;
+  std::string_view parent;
+  std::string_view caption;
+  int left, top, width, height;
+  int font_cpt;
+  int tab;
+  std::uint32_t flags = 0;
+  std::uint32_t color = default_color;  // COLORREF 0x00BBGGRR, or the kind's default
+  int interval_ms = 0;                  // timers
+  int resource = 0;                     // images: the picture's resource number
+};
+
+struct Layout {
+  std::string_view name;
+  std::string_view caption;
+  int client_width, client_height;  // twips
+  std::uint32_t flags;
+  std::span<const Control> controls;
+};
+
+// The face every text uses; the toolkit falls back to the system's message font where it is
+// not installed.
+inline constexpr std::string_view font_face = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91";
+
+}  // namespace tk
