@@ -60,7 +60,8 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return error_from_errno(errno);
   if (S_ISDIR(st.st_mode)) return error_from_errno(EISDIR);
-  contents.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the size, so that meeting the end needs no second allocation.
+  contents.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == contents.size()) contents.resize(contents.size() + 65536);

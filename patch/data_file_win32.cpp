@@ -54,7 +54,8 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   if (!file.valid()) return last_error();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return last_error();
-  contents.resize(static_cast<std::size_t>(size.QuadPart));
+  // One byte more than the size, so that meeting the end needs no second allocation.
+  contents.resize(static_cast<std::size_t>(size.QuadPart) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == contents.size()) contents.resize(contents.size() + 65536);

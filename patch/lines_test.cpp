@@ -10,10 +10,13 @@ namespace {
 std::string rewrite(std::string_view content, std::string_view key, std::string_view line,
                     std::size_t chunk = 1 << 20) {
   std::string out;
-  EXPECT_TRUE(rewrite_lines(content, key, line, [&](std::string_view piece) {
-    out.append(piece);
-    return true;
-  }, chunk));
+  EXPECT_TRUE(rewrite_lines(
+      content, key, line,
+      [&](std::string_view piece) {
+        out.append(piece);
+        return true;
+      },
+      chunk));
   return out;
 }
 
@@ -26,11 +29,9 @@ struct Case {
 TEST(RewriteLines, SplitsReplacesAndEndsEveryLineWithCrLf) {
   const std::string nul_and_high = std::string("a\0b", 3) + "\x80\xFF\xE4\xB8\xAD";
   const Case cases[] = {
-      {"second of three replaced", "one\r\nstallion 1\r\nthree\r\n",
-       "one\r\nNEW\r\nthree\r\n"},
+      {"second of three replaced", "one\r\nstallion 1\r\nthree\r\n", "one\r\nNEW\r\nthree\r\n"},
       {"no match is written back as it was", "a\r\nb\r\n", "a\r\nb\r\n"},
-      {"every matching line replaced", "stallion\r\nx\r\nstallion2\r\n",
-       "NEW\r\nx\r\nNEW\r\n"},
+      {"every matching line replaced", "stallion\r\nx\r\nstallion2\r\n", "NEW\r\nx\r\nNEW\r\n"},
       {"other case stays", "STALLION x\r\nStallion\r\n", "STALLION x\r\nStallion\r\n"},
       {"leading space stays", " stallion\r\n", " stallion\r\n"},
       {"longer word and digits replaced", "stallionX\r\nstallion99\r\n", "NEW\r\nNEW\r\n"},
@@ -63,10 +64,13 @@ TEST(RewriteLines, SameResultWhateverTheChunkSize) {
 
 TEST(RewriteLines, StopsWhenTheWriterFails) {
   int calls = 0;
-  const bool ok = rewrite_lines("a\r\nb\r\nc\r\n", "x", "y", [&](std::string_view) {
-    ++calls;
-    return false;
-  }, 1);
+  const bool ok = rewrite_lines(
+      "a\r\nb\r\nc\r\n", "x", "y",
+      [&](std::string_view) {
+        ++calls;
+        return false;
+      },
+      1);
   EXPECT_FALSE(ok);
   EXPECT_EQ(calls, 1);
 }

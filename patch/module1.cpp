@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "patch/data_file.h"
-#include "patch/lines.h"
+#include "patch/rewrite_file.h"
 #include "toolkit/toolkit.h"
 
 namespace vq {
@@ -38,32 +37,15 @@ constexpr std::string_view builtin_cm_reset =
     "bntl_b_ov, bntl_b_sq, lgt_b_rspt";
 
 std::string upper_case(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(std::toupper(c));
-  });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
-}
-
-// One attempt at steps read, replace and write; nothing is shown from here.
-FileStatus rewrite(const std::string& path, std::string_view key, std::string_view new_line) {
-  std::string content;
-  if (FileStatus error = read_whole_file(path, content)) return error;
-  FileReplacement replacement(path);
-  if (FileStatus error = replacement.open()) return error;
-  FileStatus write_error;
-  rewrite_lines(content, key, new_line, [&](std::string_view chunk) {
-    write_error = replacement.write(chunk);
-    return !write_error;
-  });
-  if (write_error) return write_error;
-  return replacement.commit();
 }
 
 std::string failure_prompt(const std::string& path, const FileError& error) {
   std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
   if (error.fault == FileFault::access_denied) {
-    prompt +=
-        "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
+    prompt += "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
   }
   if (error.fault == FileFault::in_use) prompt += "Close the game and try again.\n\n";
   if (error.fault == FileFault::read_only) {
@@ -127,7 +109,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (game_path.empty() && ask_game_folder_) ask_game_folder_();
     path = game_path + rel_path;
-    error = rewrite(path, key, new_line);
+    error = rewrite_file(path, key, new_line);
     if (!error) {
       ui_.message_box("Done!", tk::mb_ok_information, "Done!");
       return;

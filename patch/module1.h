@@ -14,7 +14,8 @@ namespace vq {
 // One of the four game data files the mod rewrites.
 enum class Target { veh, han, cc, cm };
 
-inline constexpr std::array<Target, 4> all_targets{Target::veh, Target::han, Target::cc, Target::cm};
+inline constexpr std::array<Target, 4> all_targets{Target::veh, Target::han, Target::cc,
+                                                   Target::cm};
 
 // The mod profile and the game folder for one run of the program, and the two operations that
 // rewrite a data file from them.

@@ -10,9 +10,9 @@ namespace {
 TEST(LoadProfile, FillsEveryFieldButTheGameFolderWithTheBuiltInValues) {
   tk::headless::HeadlessToolkit ui;
   Module1 m(ui);
-  for (const std::string* field : {&m.mod_name, &m.model_name, &m.model_id, &m.veh_line,
-                                   &m.han_line, &m.cc_line, &m.cm_line, &m.veh_reset,
-                                   &m.han_reset, &m.cc_reset, &m.cm_reset, &m.game_path}) {
+  for (const std::string* field :
+       {&m.mod_name, &m.model_name, &m.model_id, &m.veh_line, &m.han_line, &m.cc_line, &m.cm_line,
+        &m.veh_reset, &m.han_reset, &m.cc_reset, &m.cm_reset, &m.game_path}) {
     EXPECT_TRUE(field->empty());
   }
   m.game_path = "kept";
@@ -42,7 +42,7 @@ TEST(LoadProfile, FillsEveryFieldButTheGameFolderWithTheBuiltInValues) {
             "stallion, spl_b_mab_m, spl_b_bbb_m, spl_b_bab_m, nto_b_l, nto_b_s, nto_b_tw, "
             "wg_l_b_ssk, bntl_b_ov, bntl_b_sq, lgt_b_rspt");
   const std::pair<const std::string*, std::size_t> counts[] = {
-      {&m.veh_line, 129}, {&m.han_line, 189}, {&m.cc_line, 58},  {&m.cm_line, 36},
+      {&m.veh_line, 129},  {&m.han_line, 189},  {&m.cc_line, 58},  {&m.cm_line, 36},
       {&m.veh_reset, 133}, {&m.han_reset, 217}, {&m.cc_reset, 61}, {&m.cm_reset, 121}};
   for (const auto& [field, count] : counts) {
     EXPECT_EQ(field->size(), count) << *field;

@@ -128,8 +128,8 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
   const Case cases[] = {
       {"missing file", [](Rig& rig) { std::filesystem::remove(rig.game.file("carcols.dat")); },
        "carcols.dat"},
-      {"missing data folder",
-       [](Rig& rig) { std::filesystem::remove_all(rig.game.data()); }, "carcols.dat"},
+      {"missing data folder", [](Rig& rig) { std::filesystem::remove_all(rig.game.data()); },
+       "carcols.dat"},
       {"read-only file",
        [](Rig& rig) {
          std::filesystem::permissions(rig.game.file("carcols.dat"),
@@ -171,7 +171,9 @@ TEST(ReplaceLine, RefusesAnEmptyKey) {
 }
 
 TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
-  Rig rig("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0");
+  Rig rig(
+      "\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF "
+      "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0");
   rig.game.write("vehicles.ide", "439, x\r\n");
   rig.ui.answer(tk::id_ok);
   rig.m.install(Target::veh);
@@ -205,8 +207,8 @@ TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
     rig.m.install(all_targets[i]);
     const std::string after = rig.game.read(file_names[i]);
     if (i == 0) {
-      EXPECT_EQ(after, "head\r\n" + *install_lines[0] + "\r\nstallionette\r\n" +
-                           *install_lines[0] + "\r\ntail\r\n");
+      EXPECT_EQ(after, "head\r\n" + *install_lines[0] + "\r\nstallionette\r\n" + *install_lines[0] +
+                           "\r\ntail\r\n");
     } else if (i == 1) {
       EXPECT_EQ(after, "head\r\n" + *install_lines[1] + "\r\nstallionette\r\n439x\r\ntail\r\n");
     } else {

@@ -8,13 +8,13 @@ namespace tk {
 
 enum class Kind : std::uint8_t {
   label,
-  button,       // command button
-  option,       // option button of the form's one group, drawn as a push button
-  text_box,     // locked single-line text box
-  frame,        // borderless frame, a page of a stack
-  group,        // frame with its caption as a title
+  button,    // command button
+  option,    // option button of the form's one group, drawn as a push button
+  text_box,  // locked single-line text box
+  frame,     // borderless frame, a page of a stack
+  group,     // frame with its caption as a title
   timer,
-  image,        // stretches its picture to fill the box
+  image,  // stretches its picture to fill the box
   line,
   drive_list,
   folder_list,

@@ -177,15 +177,15 @@ std::string HeadlessForm::highlighted_folder(std::string_view name) const {
 bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
   if (!accepts_input(name)) return false;
   const auto& drives = toolkit_.drives();
-  const auto it = std::find_if(drives.begin(), drives.end(),
-                               [&](const Drive& d) { return d.root == root; });
+  const auto it =
+      std::find_if(drives.begin(), drives.end(), [&](const Drive& d) { return d.root == root; });
   if (it == drives.end()) throw UnexpectedUi("no drive " + std::string(root));
   State& s = state(name);
   if (s.drive == root) return true;
   if (!it->readable) {
-    toolkit_.message_box("The drive " + std::string(root) +
-                             " cannot be read.\n\nThe device is not ready.",
-                         mb_ok_warning, "Error");
+    toolkit_.message_box(
+        "The drive " + std::string(root) + " cannot be read.\n\nThe device is not ready.",
+        mb_ok_warning, "Error");
     return true;
   }
   s.drive = root;
