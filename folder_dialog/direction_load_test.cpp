@@ -1,0 +1,176 @@
+#include "folder_dialog/direction_load.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game_folder.h"
+#include "toolkit/headless/headless.h"
+
+namespace vq {
+namespace {
+
+using tk::headless::HeadlessForm;
+using tk::headless::HeadlessToolkit;
+using tk::headless::ProgramEnded;
+
+struct DialogRig {
+  DialogRig() : m(ui) {
+    m.load_profile();
+    ui.set_program_folder("C:\\Games\\Velquist");
+    ui.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", false}});
+    m.set_ask_game_folder(folder_dialog_asker(ui, m));
+  }
+  void show() { DirectionLoad(ui, m).show_modal(); }
+  HeadlessToolkit ui;
+  Module1 m;
+};
+
+TEST(DirectionLoad, OpensEmptyWithTheFolderListAtTheProgramsFolder) {
+  DialogRig rig;
+  rig.ui.on_modal("directionLoad", [](HeadlessForm& f) {
+    EXPECT_EQ(f.title(), "Select San Andreas Direction");
+    EXPECT_EQ(f.folder("Dir1"), "C:\\Games\\Velquist");
+    EXPECT_EQ(f.text("Label1"), "");
+    EXPECT_EQ(f.focused(), "Drive1");
+    // One double-click takes the folder the program was started from.
+    f.open_folder("Dir1", "C:\\Games\\Velquist");
+    f.click("Command1");
+  });
+  rig.show();
+  EXPECT_EQ(rig.m.game_path, "C:\\Games\\Velquist");
+}
+
+TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
+  DialogRig rig;
+  rig.ui.answer(tk::id_ok);
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    EXPECT_TRUE(f.click("Command1"));
+    EXPECT_TRUE(f.loaded());
+    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(f.text("Label1"), "");
+    f.open_folder("Dir1", "D:\\Rockstar Games\\GTA San Andreas");
+    f.click("Command1");
+  });
+  rig.show();
+  ASSERT_EQ(rig.ui.boxes().size(), 1u);
+  EXPECT_EQ(rig.ui.boxes()[0].prompt, "Please select the folder where San Andreas is!");
+  EXPECT_EQ(rig.ui.boxes()[0].title, "Caution");
+  EXPECT_EQ(rig.ui.boxes()[0].style, 48);
+  EXPECT_EQ(rig.m.game_path, "D:\\Rockstar Games\\GTA San Andreas");
+}
+
+TEST(DirectionLoad, OpeningAFolderTakesItAtOnceAndTheCloseBoxAsksNothing) {
+  DialogRig rig;
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    f.open_folder("Dir1", "C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
+    EXPECT_EQ(rig.m.game_path, "C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
+    EXPECT_EQ(f.text("Label1"), "Selected Folder: C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
+    f.close_box();
+  });
+  rig.show();
+  EXPECT_TRUE(rig.ui.boxes().empty());
+}
+
+TEST(DirectionLoad, PickingADriveAloneSetsTheFolder) {
+  DialogRig rig;
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    f.pick_drive("Drive1", "D:\\");
+    EXPECT_EQ(f.text("Label1"), "Selected Folder: D:\\");
+    f.click("Command1");
+  });
+  rig.show();
+  EXPECT_EQ(rig.m.game_path, "D:\\");
+}
+
+TEST(DirectionLoad, AnUnreadableDriveWarnsAndKeepsTheDriveItHad) {
+  DialogRig rig;
+  rig.ui.answer(tk::id_ok);
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    f.pick_drive("Drive1", "E:\\");
+    EXPECT_EQ(f.drive("Drive1"), "C:\\");
+    EXPECT_EQ(rig.m.game_path, "");
+    f.open_folder("Dir1", "C:\\Games");
+    f.click("Command1");
+  });
+  rig.show();
+  ASSERT_EQ(rig.ui.boxes().size(), 1u);
+  EXPECT_EQ(rig.ui.boxes()[0].title, "Error");
+  EXPECT_NE(rig.ui.boxes()[0].prompt.find("E:\\"), std::string::npos);
+}
+
+TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
+  DialogRig rig;
+  rig.ui.answer(tk::id_cancel);
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    f.highlight_folder("Dir1", "C:\\Games");
+    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(f.text("Label1"), "");
+    f.close_box();
+  });
+  rig.show();
+  EXPECT_EQ(rig.m.game_path, "");
+}
+
+TEST(DirectionLoad, CloseWithoutAFolderAndOkEndsTheProgramBeforeTheCallerGoesOn) {
+  DialogRig rig;
+  rig.ui.answer(tk::id_ok);
+  rig.ui.on_modal("directionLoad", [](HeadlessForm& f) { f.close_box(); });
+  bool went_on = false;
+  EXPECT_THROW(
+      {
+        rig.m.install(Target::cc);
+        went_on = true;
+      },
+      ProgramEnded);
+  EXPECT_FALSE(went_on);
+  ASSERT_EQ(rig.ui.boxes().size(), 1u);
+  EXPECT_EQ(rig.ui.boxes()[0].prompt, "Do you want to exit?");
+  EXPECT_EQ(rig.ui.boxes()[0].title, "Wait...");
+  EXPECT_EQ(rig.ui.boxes()[0].style, 33);
+}
+
+TEST(DirectionLoad, CancelClosesAndTheNextAttemptShowsTheDialogFresh) {
+  DialogRig rig;
+  testing::GameFolder game;
+  game.write("carcols.dat", "stallion, stock\r\n");
+  rig.ui.answer(tk::id_cancel);
+  rig.ui.on_modal("directionLoad", [](HeadlessForm& f) { f.close_box(); });
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    EXPECT_EQ(f.text("Label1"), "");
+    EXPECT_EQ(f.folder("Dir1"), "C:\\Games\\Velquist");
+    f.open_folder("Dir1", game.game_path());
+    f.click("Command1");
+  });
+  rig.ui.answer(tk::id_ok);
+  rig.m.install(Target::cc);
+  EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 2);
+  EXPECT_EQ(game.read("carcols.dat"), rig.m.cc_line + "\r\n");
+  EXPECT_EQ(rig.ui.boxes().back().prompt, "Done!");
+  // Once set, the folder is not asked for again.
+  rig.ui.answer(tk::id_ok);
+  rig.m.reset(Target::cc);
+  EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 2);
+  EXPECT_EQ(game.read("carcols.dat"), rig.m.cc_reset + "\r\n");
+}
+
+TEST(DirectionLoad, EnterAndEscPressNothingAndEnterInTheListOpensTheHighlightedFolder) {
+  DialogRig rig;
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
+    f.press_key(tk::headless::Key::escape);
+    f.press_key(tk::headless::Key::enter);
+    EXPECT_TRUE(f.loaded());
+    EXPECT_EQ(rig.m.game_path, "");
+    f.press_key(tk::headless::Key::tab);
+    EXPECT_EQ(f.focused(), "Dir1");
+    f.highlight_folder("Dir1", "C:\\Games");
+    f.press_key(tk::headless::Key::enter);
+    EXPECT_EQ(rig.m.game_path, "C:\\Games");
+    f.press_key(tk::headless::Key::tab);
+    EXPECT_EQ(f.focused(), "Command1");
+    f.press_key(tk::headless::Key::space);
+  });
+  rig.show();
+  EXPECT_EQ(rig.m.game_path, "C:\\Games");
+}
+
+}  // namespace
+}  // namespace vq
