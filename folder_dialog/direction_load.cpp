@@ -13,14 +13,14 @@ constexpr int pt9 = 900;
 constexpr std::array controls{
     tk::Control{"Drive1", Kind::drive_list, "", "", 105, 105, 4530, 375, pt9, 0},
     tk::Control{"Dir1", Kind::folder_list, "", "", 105, 525, 4530, 2370, pt9, 1},
-    tk::Control{"Label1", Kind::label, "", "", 105, 3045, 4530, 750, pt9, 2, tk::flag::wrap},
+    tk::Control{"Label1", Kind::label, "", "", 105, 3045, 4530, 750, pt9, 2},
     tk::Control{"Command1", Kind::button, "", "Confirm", 1470, 3990, 1800, 435, pt9, 3},
 };
 
 }  // namespace
 
-const tk::Layout direction_load_layout{"directionLoad", "Select San Andreas Direction", 4755, 4500,
-                                       0, controls};
+const tk::Layout direction_load_layout{
+    "directionLoad", "Select San Andreas Direction", 4755, 4500, 0, controls};
 
 DirectionLoad::DirectionLoad(tk::Toolkit& toolkit, Module1& module)
     : toolkit_(toolkit), module_(module), form_(toolkit.create(direction_load_layout)) {
@@ -53,9 +53,8 @@ void DirectionLoad::Command1_Click() {
 
 void DirectionLoad::directionLoad_QueryUnload() {
   if (!module_.game_path.empty()) return;
-  exit_answer =
-      std::to_string(toolkit_.message_box("Do you want to exit?", tk::mb_ok_cancel_question,
-                                          "Wait..."));
+  exit_answer = std::to_string(
+      toolkit_.message_box("Do you want to exit?", tk::mb_ok_cancel_question, "Wait..."));
   if (std::stoi(exit_answer) == tk::id_ok) toolkit_.end_program();
 }
 

@@ -24,7 +24,6 @@ namespace flag {
 inline constexpr std::uint32_t bold = 1u << 0;
 inline constexpr std::uint32_t underline = 1u << 1;
 inline constexpr std::uint32_t centred = 1u << 2;
-inline constexpr std::uint32_t wrap = 1u << 3;
 inline constexpr std::uint32_t grow_to_fit = 1u << 4;
 inline constexpr std::uint32_t cross_cursor = 1u << 5;
 inline constexpr std::uint32_t cancel_button = 1u << 6;  // pressed by Esc anywhere in the window
@@ -34,6 +33,10 @@ inline constexpr std::uint32_t minimize_box = 1u << 9;  // windows only
 }  // namespace flag
 
 inline constexpr std::uint32_t default_color = 0xFFFFFFFFu;
+// A system colour by its index (GetSysColor), rather than a fixed COLORREF.
+constexpr std::uint32_t system_color(int index) {
+  return 0x80000000u | static_cast<std::uint32_t>(index);
+}
 
 // One control: places in twips, relative to the parent's client area (the window when parent is
 // empty); font size in hundredths of a point; a negative tab index takes no focus.

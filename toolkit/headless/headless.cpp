@@ -41,8 +41,6 @@ HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
     }
     if (takes_focus(c) && (first_focus == nullptr || c.tab < first_focus->tab)) first_focus = &c;
   }
-  // Frames declared first lie on top, as in the layouts they are read from.
-  for (auto& [parent, stack] : stacks_) std::reverse(stack.begin(), stack.end());
   if (first_focus != nullptr) focus_ = first_focus->name;
   toolkit_.forms_.push_back(this);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "patch/module1.h"
+#include "toolkit/toolkit.h"
+
+namespace vq {
+
+// The window the program starts with: the Home, Data and About pages behind three page buttons
+// that a timer polls, and Exit.
+class MainWindow {
+ public:
+  MainWindow(tk::Toolkit& toolkit, Module1& module);
+
+  tk::Form& form() { return *form_; }
+  // Runs the load handler and shows the window centred, Home selected.
+  void show();
+
+ private:
+  void main_Load();
+  void button_exit_Click();
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void button_install_veh_Click();
+  void button_reset_veh_Click();
+  void button_install_han_Click();
+  void button_reset_han_Click();
+  void button_install_cc_Click();
+  void button_reset_cc_Click();
+  void button_install_cm_Click();
+  void button_reset_cm_Click();
+  void but_manual_Click();
+  void but_auto_Click();
+  void copy_line(std::string_view text_box);
+  void Label8_MouseDown();
+  void Label8_MouseUp();
+  void Label8_Click();
+
+  tk::Toolkit& toolkit_;
+  Module1& module_;
+  std::unique_ptr<tk::Form> form_;
+  bool blink_on = false;
+};
+
+}  // namespace vq

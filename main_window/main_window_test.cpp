@@ -1,0 +1,231 @@
+#include "main_window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "folder_dialog/direction_load.h"
+#include "main_window/credits.h"
+#include "tests/game_folder.h"
+#include "toolkit/headless/headless.h"
+
+namespace vq {
+namespace {
+
+using tk::headless::HeadlessForm;
+using tk::headless::HeadlessToolkit;
+using tk::headless::Key;
+using tk::headless::ProgramEnded;
+
+constexpr std::uint32_t red = 0x0000FF, blue = 0xFF0000, black = 0x000000;
+
+struct MainRig {
+  MainRig() : m(ui), window(ui, m) {
+    m.set_ask_game_folder(folder_dialog_asker(ui, m));
+    window.show();
+  }
+  HeadlessForm& f() { return static_cast<HeadlessForm&>(window.form()); }
+  HeadlessToolkit ui;
+  Module1 m;
+  MainWindow window;
+};
+
+TEST(MainWindow, LoadFillsTitleLabelsAndTextBoxesFromTheProfile) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  EXPECT_EQ(f.title(), "Tarnovel Velquist");
+  EXPECT_EQ(f.text("label_modname"), "Tarnovel");
+  EXPECT_EQ(f.text("Label14"), "Tarnovel");
+  EXPECT_EQ(f.text("Label17"), credits::rights_line);
+  EXPECT_EQ(f.text("label_idrp"), "Replace stallion (439)");
+  EXPECT_EQ(f.text("label_idrp2"), "Replace stallion (439)");
+  EXPECT_EQ(f.text("text_veh"), rig.m.veh_line);
+  EXPECT_EQ(f.text("text_han"), rig.m.han_line);
+  EXPECT_EQ(f.text("text_cc"), rig.m.cc_line);
+  EXPECT_EQ(f.text("text_cm"), rig.m.cm_line);
+  EXPECT_TRUE(f.selected("button_home"));
+  EXPECT_EQ(f.focused(), "button_exit");
+  EXPECT_EQ(f.fore_color("label_pls"), red);
+  EXPECT_EQ(f.front(""), "frame_home");
+  EXPECT_TRUE(rig.m.game_path.empty());
+}
+
+TEST(MainWindow, ThePollShowsTheSelectedPageWithinOneTick) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  const std::pair<const char*, const char*> pages[] = {{"button_about", "frame_about"},
+                                                       {"button_data", "frame_data"},
+                                                       {"button_home", "frame_home"}};
+  for (const auto& [button, frame] : pages) {
+    ASSERT_TRUE(f.select(button));
+    rig.ui.advance(10);
+    EXPECT_EQ(f.front(""), frame) << button;
+    EXPECT_TRUE(f.selected(button));
+  }
+}
+
+TEST(MainWindow, ThePollCostsNothingWhileThePageStays) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  rig.ui.advance(10);
+  const int before = f.restacks();
+  rig.ui.advance(1000);
+  EXPECT_EQ(f.restacks(), before);
+  f.select("button_data");
+  rig.ui.advance(1000);
+  EXPECT_EQ(f.restacks(), before + 1);
+}
+
+TEST(MainWindow, TheNoticeBlinksRedAndBlueEveryHalfSecondOnEveryPage) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  const std::uint32_t expected[] = {blue, red, blue, red, blue};
+  for (const std::uint32_t colour : expected) {
+    rig.ui.advance(499);
+    EXPECT_NE(f.fore_color("label_pls"), colour);
+    rig.ui.advance(1);
+    EXPECT_EQ(f.fore_color("label_pls"), colour);
+    f.select("button_about");
+  }
+}
+
+TEST(MainWindow, ManualHoldsThePageUntilAuto) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  f.select("button_data");
+  rig.ui.advance(10);
+  ASSERT_TRUE(f.click("but_manual"));
+  EXPECT_FALSE(f.timer_enabled("Timer2"));
+  for (const char* b : {"button_data", "button_home", "button_about"}) {
+    EXPECT_FALSE(f.enabled(b));
+    EXPECT_FALSE(f.select(b));
+  }
+  EXPECT_TRUE(f.enabled("button_exit"));
+  EXPECT_EQ(f.front(""), "frame_data_man");
+  rig.ui.advance(100);
+  EXPECT_EQ(f.front(""), "frame_data_man");
+  ASSERT_TRUE(f.click("but_auto"));
+  EXPECT_TRUE(f.timer_enabled("Timer2"));
+  EXPECT_EQ(f.front(""), "frame_data");
+  f.select("button_about");
+  rig.ui.advance(10);
+  EXPECT_EQ(f.front(""), "frame_about");
+}
+
+TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  testing::GameFolder game;
+  const char* files[] = {"vehicles.ide", "handling.cfg", "carcols.dat", "carmods.dat"};
+  const char* keys[] = {"439", "STALLION", "stallion", "stallion"};
+  for (int i = 0; i < 4; ++i) game.write(files[i], std::string(keys[i]) + " stock\r\n");
+  rig.ui.on_modal("directionLoad", [&](HeadlessForm& dialog) {
+    dialog.open_folder("Dir1", game.game_path());
+    dialog.click("Command1");
+  });
+  f.select("button_data");
+  rig.ui.advance(10);
+  const char* suffixes[] = {"veh", "han", "cc", "cm"};
+  const std::string* lines[] = {&rig.m.veh_line, &rig.m.han_line, &rig.m.cc_line, &rig.m.cm_line};
+  const std::string* resets[] = {&rig.m.veh_reset, &rig.m.han_reset, &rig.m.cc_reset,
+                                 &rig.m.cm_reset};
+  for (int i = 0; i < 4; ++i) {
+    rig.ui.answer(tk::id_ok);
+    ASSERT_TRUE(f.click(std::string("button_install_") + suffixes[i]));
+    EXPECT_EQ(game.read(files[i]), *lines[i] + "\r\n");
+    rig.ui.answer(tk::id_ok);
+    ASSERT_TRUE(f.click(std::string("button_reset_") + suffixes[i]));
+    EXPECT_EQ(game.read(files[i]), *resets[i] + "\r\n");
+  }
+  EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 1);
+  EXPECT_EQ(rig.ui.boxes().size(), 8u);
+  for (const auto& box : rig.ui.boxes()) EXPECT_EQ(box.title, "Done!");
+}
+
+TEST(MainWindow, CopyPutsTheWholeLineOnTheClipboardThenConfirms) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  f.select("button_data");
+  rig.ui.advance(10);
+  f.click("but_manual");
+  const std::pair<const char*, const std::string*> copies[] = {{"but_copy_veh", &rig.m.veh_line},
+                                                               {"but_copy_han", &rig.m.han_line},
+                                                               {"but_copy_cc", &rig.m.cc_line},
+                                                               {"but_copy_cm", &rig.m.cm_line}};
+  for (const auto& [button, line] : copies) {
+    rig.ui.set_clipboard("something else");
+    rig.ui.answer(tk::id_ok);
+    ASSERT_TRUE(f.click(button));
+    EXPECT_EQ(rig.ui.clipboard(), *line);
+    EXPECT_EQ(rig.ui.boxes().back().prompt, "Done!");
+    EXPECT_EQ(rig.ui.boxes().back().title, "Copy's done!");
+    EXPECT_EQ(rig.ui.boxes().back().style, 64);
+  }
+}
+
+TEST(MainWindow, EscCopiesTheHandlingLineFromAnyPage) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  for (const char* page : {"button_home", "button_about", "button_data"}) {
+    f.select(page);
+    rig.ui.advance(10);
+    rig.ui.set_clipboard("");
+    rig.ui.answer(tk::id_ok);
+    ASSERT_TRUE(f.press_key(Key::escape));
+    EXPECT_EQ(rig.ui.clipboard(), rig.m.han_line) << page;
+  }
+}
+
+TEST(MainWindow, AHeldClipboardWarnsAndDoesNotConfirm) {
+  MainRig rig;
+  rig.ui.hold_clipboard(true);
+  rig.ui.answer(tk::id_ok);
+  rig.f().press_key(Key::escape);
+  ASSERT_EQ(rig.ui.boxes().size(), 1u);
+  EXPECT_EQ(rig.ui.boxes()[0].title, "Error");
+  EXPECT_EQ(rig.ui.boxes()[0].style, 48);
+  EXPECT_NE(rig.ui.boxes()[0].prompt.find("not copied"), std::string::npos);
+}
+
+TEST(MainWindow, TheLinkTurnsBlueWhilePressedBlackAfterAndOpensOncePerClick) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  f.select("button_about");
+  rig.ui.advance(10);
+  EXPECT_EQ(f.fore_color("Label8"), tk::default_color);
+  EXPECT_TRUE(f.underlined("Label8"));
+  f.press("Label8");
+  EXPECT_EQ(f.fore_color("Label8"), blue);
+  EXPECT_TRUE(f.underlined("Label8"));
+  f.release("Label8");
+  EXPECT_EQ(f.fore_color("Label8"), black);
+  EXPECT_TRUE(rig.ui.shell_requests().empty());
+  f.click("Label8");
+  f.click("Label8");
+  ASSERT_EQ(rig.ui.shell_requests().size(), 2u);
+  for (const auto& request : rig.ui.shell_requests()) {
+    EXPECT_EQ(request.owner, f.handle());
+    EXPECT_EQ(request.verb, "open");
+    EXPECT_EQ(request.file, credits::link_address);
+  }
+  EXPECT_EQ(f.text("Label8"), credits::link_address);
+  EXPECT_EQ(f.fore_color("Label8"), black);
+}
+
+TEST(MainWindow, ExitEndsTheProgramFromAnyPageAndForm) {
+  for (const bool manual : {false, true}) {
+    MainRig rig;
+    if (manual) rig.f().click("but_manual");
+    EXPECT_THROW(rig.f().click("button_exit"), ProgramEnded);
+  }
+  MainRig rig;
+  EXPECT_THROW(rig.f().press_key(Key::enter), ProgramEnded) << "Exit holds the focus";
+}
+
+TEST(MainWindow, TheCloseBoxClosesWithoutAQuestion) {
+  MainRig rig;
+  rig.f().close_box();
+  EXPECT_FALSE(rig.f().loaded());
+  EXPECT_TRUE(rig.ui.boxes().empty());
+}
+
+}  // namespace
+}  // namespace vq
