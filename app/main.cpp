@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include "folder_dialog/direction_load.h"
+#include "main_window/main_window.h"
+#include "patch/module1.h"
+#include "toolkit/win32/win32_toolkit.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  tk::win32::Win32Toolkit toolkit(instance, 1);
+  vq::Module1 module(toolkit);
+  module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
+  vq::MainWindow window(toolkit, module);
+  window.show();
+  return toolkit.run(window.form());
+}

@@ -1,0 +1,184 @@
+#include "toolkit/win32/win32_toolkit.h"
+
+#include <cstring>
+
+#include "toolkit/win32/text.h"
+#include "toolkit/win32/win32_form.h"
+
+namespace tk::win32 {
+
+namespace {
+
+int CALLBACK note_face(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool face_installed(const wchar_t* face, BYTE charset) {
+  LOGFONTW lf{};
+  lf.lfCharSet = charset;
+  wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  const HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &lf, note_face, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// Closes the clipboard when the copy is done, whichever way it ends.
+struct ClipboardSession {
+  ~ClipboardSession() { CloseClipboard(); }
+};
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
+    : instance_(instance),
+      icon_resource_(icon_resource),
+      ole_ready_(SUCCEEDED(OleInitialize(nullptr))) {
+  const std::wstring layout_face = widen(font_face);
+  charset_ = GB2312_CHARSET;
+  face_ = layout_face;
+  // Asked for a missing face with this character set, some systems pick a font without Latin
+  // letters; the system's message font at the same size reads everywhere.
+  if (!face_installed(layout_face.c_str(), GB2312_CHARSET) &&
+      !face_installed(L"Microsoft YaHei", GB2312_CHARSET)) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    face_ = metrics.lfMessageFont.lfFaceName;
+    charset_ = DEFAULT_CHARSET;
+  }
+}
+
+Win32Toolkit::~Win32Toolkit() {
+  if (ole_ready_) OleUninitialize();
+}
+
+std::unique_ptr<Form> Win32Toolkit::create(const Layout& layout) {
+  return std::make_unique<Win32Form>(*this, layout);
+}
+
+void Win32Toolkit::show(Form& form) {
+  auto& f = static_cast<Win32Form&>(form);
+  f.raise_load();
+  if (f.loaded()) f.show_centred();
+}
+
+void Win32Toolkit::show_modal(Form& form) {
+  auto& f = static_cast<Win32Form&>(form);
+  f.raise_load();
+  if (!f.loaded()) return;
+  std::vector<HWND> disabled;
+  for (Win32Form* other : forms_) {
+    if (other != &f && other->loaded() && IsWindowEnabled(other->hwnd())) {
+      EnableWindow(other->hwnd(), FALSE);
+      disabled.push_back(other->hwnd());
+    }
+  }
+  // The others take input again before the dialog goes, so that activation returns to them.
+  const auto enable_others = [disabled] {
+    for (const HWND h : disabled) {
+      if (IsWindow(h)) EnableWindow(h, TRUE);
+    }
+  };
+  f.set_before_destroy(enable_others);
+  f.show_centred();
+  MSG msg{};
+  while (f.loaded()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      enable_others();
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    if (!translate_keys(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  f.set_before_destroy(nullptr);
+}
+
+HWND Win32Toolkit::active_window() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    const HWND h = (*it)->hwnd();
+    if (h != nullptr && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
+  }
+  return nullptr;
+}
+
+int Win32Toolkit::message_box(std::string_view prompt, int style, std::string_view title) {
+  return MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(),
+                     static_cast<UINT>(style));
+}
+
+void Win32Toolkit::end_program() { ExitProcess(0); }
+
+std::string Win32Toolkit::program_folder() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  std::size_t slash = path.rfind(L'\\');
+  if (slash == std::wstring::npos) return {};
+  // A program at the root of a drive lives in "C:\", not "C:".
+  if (slash == 2 && path[1] == L':') ++slash;
+  return narrow(path.substr(0, slash));
+}
+
+std::optional<std::string> Win32Toolkit::set_clipboard_text(std::string_view text) {
+  bool open = false;
+  // Another program may hold the clipboard for a moment.
+  for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+    open = OpenClipboard(active_window()) != 0;
+    if (!open) Sleep(20);
+  }
+  if (!open) return system_reason(GetLastError());
+  const ClipboardSession session;
+  if (!EmptyClipboard()) return system_reason(GetLastError());
+  const std::string ansi = narrow(widen(text), CP_ACP);
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, ansi.size() + 1);
+  if (memory == nullptr) return system_reason(GetLastError());
+  auto* bytes = static_cast<char*>(GlobalLock(memory));
+  std::memcpy(bytes, ansi.c_str(), ansi.size() + 1);
+  GlobalUnlock(memory);
+  if (SetClipboardData(CF_TEXT, memory) == nullptr) {
+    const DWORD error = GetLastError();
+    GlobalFree(memory);
+    return system_reason(error);
+  }
+  return std::nullopt;
+}
+
+bool Win32Toolkit::translate_keys(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  if (msg.wParam != VK_TAB && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  for (Win32Form* f : forms_) {
+    if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
+      return f->handle_key(msg.wParam);
+    }
+  }
+  return false;
+}
+
+int Win32Toolkit::run(Form& main) {
+  MSG msg{};
+  while (main.loaded()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) return got == 0 ? static_cast<int>(msg.wParam) : 1;
+    if (!translate_keys(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  return 0;
+}
+
+}  // namespace tk::win32
