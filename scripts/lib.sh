@@ -44,7 +44,8 @@ ensure_display() {
   echo "Using virtual display $DISPLAY"
 }
 
-# A Wine prefix of the project's own, with the Chinese face mapped to an installed CJK font.
+# A Wine prefix of the project's own, with the Chinese face mapped to an installed CJK font and
+# that font linked to the system's font, so that message boxes show Chinese names as on Windows.
 ensure_wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -53,7 +54,9 @@ ensure_wine_prefix() {
     local reg="$WINEPREFIX/fonts.reg"
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
       '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-      '"微软雅黑"="WenQuanYi Micro Hei"' '"Microsoft YaHei"="WenQuanYi Micro Hei"' '' |
+      '"微软雅黑"="WenQuanYi Micro Hei"' '"Microsoft YaHei"="WenQuanYi Micro Hei"' '' \
+      '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]' \
+      '"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,00,00,00,00' '' |
       { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
     wineserver -w

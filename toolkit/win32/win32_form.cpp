@@ -163,9 +163,13 @@ void Win32Form::create_controls() {
         ex = WS_EX_CLIENTEDGE;
         break;
       case Kind::frame:
-      case Kind::group:
         cls = frame_class;
         style |= WS_CLIPCHILDREN;
+        ex = WS_EX_CONTROLPARENT;
+        break;
+      case Kind::group:
+        // Not clipping its children: the group box inside it paints no background of its own.
+        cls = frame_class;
         ex = WS_EX_CONTROLPARENT;
         break;
       case Kind::image:
@@ -217,6 +221,9 @@ void Win32Form::create_controls() {
   }
   // Later rows lie above earlier ones; a group box lies under the controls it frames.
   for (const auto& c : children_) {
+    if (c->spec->kind == Kind::frame && front_[std::string(c->spec->parent)] != c->spec->name) {
+      ShowWindow(c->hwnd, SW_HIDE);
+    }
     if (c->hwnd != nullptr) {
       SetWindowPos(c->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -349,8 +356,13 @@ void Win32Form::bring_to_front(std::string_view name) {
   std::string& front = front_[std::string(c.spec->parent)];
   // The page poll asks a hundred times a second; a frame already in front costs nothing.
   if (front == c.spec->name) return;
+  const HWND behind = front.empty() ? nullptr : entry(front).hwnd;
   front = c.spec->name;
-  SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Only the frame in front is shown: frames behind would otherwise paint through it whenever
+  // one of their own controls repaints (the blinking notice).
+  SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (behind != nullptr) ShowWindow(behind, SW_HIDE);
 }
 
 void Win32Form::set_timer_enabled(std::string_view name, bool on) {
@@ -410,10 +422,7 @@ bool Win32Form::can_focus(const Child& c) const {
   if (!focusable_kind(c.spec->kind) || c.spec->tab < 0 || !IsWindowEnabled(c.hwnd)) return false;
   for (const Child* p = c.parent; p != nullptr; p = p->parent) {
     if (!IsWindowEnabled(p->hwnd)) return false;
-    if (p->spec->kind == Kind::frame) {
-      const auto it = front_.find(p->spec->parent);
-      if (it == front_.end() || it->second != p->spec->name) return false;
-    }
+    if (!IsWindowVisible(p->hwnd)) return false;
   }
   return true;
 }
@@ -679,6 +688,14 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM:
       draw_folder_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       return TRUE;
+    case WM_ERASEBKGND:
+      if (hwnd != hwnd_) {
+        RECT rc{};
+        GetClientRect(hwnd, &rc);
+        FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+      }
+      break;
     case WM_PAINT:
       if (Child* c = entry_of(hwnd); c != nullptr && c->spec->kind == Kind::image) {
         PAINTSTRUCT ps{};
