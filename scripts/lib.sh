@@ -46,6 +46,8 @@ ensure_display() {
 
 # A Wine prefix of the project's own, with the Chinese face mapped to an installed CJK font and
 # that font linked to the system's font, so that message boxes show Chinese names as on Windows.
+# Windows live in a virtual desktop: they get title bars as on Windows, and showing one does not
+# wait on a window manager that a virtual display lacks.
 ensure_wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -56,7 +58,9 @@ ensure_wine_prefix() {
       '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
       '"微软雅黑"="WenQuanYi Micro Hei"' '"Microsoft YaHei"="WenQuanYi Micro Hei"' '' \
       '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]' \
-      '"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,00,00,00,00' '' |
+      '"Tahoma"=hex(7):77,00,71,00,79,00,2d,00,6d,00,69,00,63,00,72,00,6f,00,68,00,65,00,69,00,2e,00,74,00,74,00,63,00,00,00,00,00' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer]' '"Desktop"="Default"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]' '"Default"="1024x768"' '' |
       { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
     wineserver -w

@@ -247,12 +247,21 @@ HFONT Win32Form::font_for(const Control& spec, bool underline) {
   return it->second.get();
 }
 
+void Win32Form::fit_client() {
+  // The frame is measured off the window itself: what the system draws around the client area
+  // need not follow the DPI that the window was told about.
+  RECT window{};
+  RECT client{};
+  GetWindowRect(hwnd_, &window);
+  GetClientRect(hwnd_, &client);
+  const int frame_w = (window.right - window.left) - client.right;
+  const int frame_h = (window.bottom - window.top) - client.bottom;
+  SetWindowPos(hwnd_, nullptr, 0, 0, px(layout().client_width) + frame_w,
+               px(layout().client_height) + frame_h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32Form::place_all() {
-  RECT rc{0, 0, px(layout().client_width), px(layout().client_height)};
-  AdjustWindowRectExForDpi(&rc, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
-  SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  fit_client();
   for (const auto& c : children_) place(*c);
 }
 
@@ -741,11 +750,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      RECT rc{0, 0, px(layout().client_width), px(layout().client_height)};
-      AdjustWindowRectExForDpi(&rc, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                               static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
-      SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      fit_client();
       return 0;
     }
     case WM_NCDESTROY:

@@ -58,6 +58,7 @@ class Win32Form : public Form {
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void create_controls();
+  void fit_client();
   void place_all();
   void place(Child& c);
   HFONT font_for(const Control& c, bool underline);

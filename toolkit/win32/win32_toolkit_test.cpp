@@ -2,34 +2,239 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "folder_dialog/direction_load.h"
 #include "main_window/main_layout.h"
+#include "tests/game_folder.h"
+#include "tests/win32_driver.h"
+#include "toolkit/win32/text.h"
 #include "toolkit/win32/win32_form.h"
 
 namespace tk::win32 {
 namespace {
 
-void pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+using vq::testing::BoxAnswerer;
+using vq::testing::pump;
+
+struct Rig {
+  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
+  Win32Form& make(const Layout& layout) {
+    forms.push_back(toolkit.create(layout));
+    return static_cast<Win32Form&>(*forms.back());
+  }
+  Win32Toolkit toolkit;
+  std::vector<std::unique_ptr<Form>> forms;
+};
+
+RECT place_in_parent(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+void expect_places(Win32Form& f, const Layout& layout, int dpi) {
+  RECT client{};
+  GetClientRect(f.hwnd(), &client);
+  EXPECT_EQ(client.right, MulDiv(layout.client_width, dpi, 1440));
+  EXPECT_EQ(client.bottom, MulDiv(layout.client_height, dpi, 1440));
+  for (const Control& c : layout.controls) {
+    if (c.kind == Kind::timer) continue;
+    const RECT rc = place_in_parent(f.child(c.name));
+    EXPECT_EQ(rc.left, MulDiv(c.left, dpi, 1440)) << c.name << " at " << dpi;
+    EXPECT_EQ(rc.top, MulDiv(c.top, dpi, 1440)) << c.name << " at " << dpi;
+    if ((c.flags & flag::grow_to_fit) != 0 || c.kind == Kind::drive_list) continue;
+    EXPECT_EQ(rc.right - rc.left, std::max(MulDiv(c.width, dpi, 1440), 1)) << c.name;
+    EXPECT_EQ(rc.bottom - rc.top, std::max(MulDiv(c.height, dpi, 1440), 1)) << c.name;
   }
 }
 
-TEST(Win32Frames, OnlyTheFrameInFrontIsShown) {
-  Win32Toolkit toolkit(GetModuleHandleW(nullptr), 1);
-  auto form = toolkit.create(vq::main_layout);
-  auto& f = static_cast<Win32Form&>(*form);
-  toolkit.show(f);
-  pump();
-  f.bring_to_front("frame_data");
-  pump();
-  EXPECT_TRUE(IsWindowVisible(f.child("frame_data")));
-  EXPECT_FALSE(IsWindowVisible(f.child("frame_home")));
-  EXPECT_FALSE(IsWindowVisible(f.child("frame_about")));
-  EXPECT_FALSE(IsWindowVisible(f.child("frame_data_man")));
-  HWND top = GetWindow(f.hwnd(), GW_CHILD);
-  EXPECT_EQ(top, f.child("frame_data"));
+TEST(Win32Layout, ControlPlacesFollowTheTwipsAt96And144Dpi) {
+  Rig rig;
+  for (const Layout* layout : {&vq::main_layout, &vq::direction_load_layout}) {
+    Win32Form& f = rig.make(*layout);
+    rig.toolkit.show(f);
+    pump(rig.toolkit);
+    expect_places(f, *layout, 96);
+    RECT suggested{0, 0, 800, 600};
+    SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    pump(rig.toolkit);
+    expect_places(f, *layout, 144);
+  }
+}
+
+TEST(Win32Frames, OnlyTheFrameInFrontIsShownAndOnTop) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  rig.toolkit.show(f);
+  for (const char* frame : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+    f.bring_to_front(frame);
+    pump(rig.toolkit);
+    for (const char* other : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+      EXPECT_EQ(IsWindowVisible(f.child(other)) != 0, std::string(other) == frame) << other;
+    }
+    EXPECT_EQ(GetWindow(f.hwnd(), GW_CHILD), f.child(frame));
+  }
+}
+
+TEST(Win32Modal, ReturnsAfterUnloadAndTheMainWindowTakesNoInputMeanwhile) {
+  Rig rig;
+  Win32Form& main = rig.make(vq::main_layout);
+  rig.toolkit.show(main);
+  for (const UINT how : {0u, 1u}) {
+    Win32Form& dialog = rig.make(vq::direction_load_layout);
+    int requests = 0;
+    bool main_enabled = true;
+    dialog.on_close_request([&](bool&) {
+      ++requests;
+      main_enabled = IsWindowEnabled(main.hwnd()) != 0;
+    });
+    // The close box and Alt+F4 reach the window the same way a user's would.
+    if (how == 0) PostMessageW(dialog.hwnd(), WM_CLOSE, 0, 0);
+    if (how == 1) PostMessageW(dialog.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    rig.toolkit.show_modal(dialog);
+    EXPECT_FALSE(dialog.loaded());
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(main_enabled);
+    EXPECT_TRUE(IsWindowEnabled(main.hwnd()));
+  }
+}
+
+TEST(Win32Modal, UnloadByCodeRaisesTheCloseRequest) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  rig.toolkit.show(f);
+  int requests = 0;
+  f.on_close_request([&](bool&) { ++requests; });
+  f.unload();
+  EXPECT_EQ(requests, 1);
+  EXPECT_FALSE(f.loaded());
+}
+
+TEST(Win32MessageBox, ReturnsTheButtonCodes) {
+  Rig rig;
+  {
+    BoxAnswerer ok(L"Done!", IDOK);
+    EXPECT_EQ(rig.toolkit.message_box("Done!", 64, "Done!"), 1);
+    EXPECT_EQ(ok.prompt(), L"Done!");
+  }
+  BoxAnswerer cancel(L"Wait...", IDCANCEL);
+  EXPECT_EQ(rig.toolkit.message_box("Do you want to exit?", 33, "Wait..."), 2);
+}
+
+TEST(Win32Timer, TicksWhileOnAndStopsWhenOff) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  int ticks = 0;
+  f.on("Timer2", Event::timer, [&] { ++ticks; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit, 300);
+  EXPECT_GE(ticks, 3);
+  f.set_timer_enabled("Timer2", false);
+  pump(rig.toolkit, 30);
+  const int stopped = ticks;
+  pump(rig.toolkit, 100);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST(Win32Clipboard, PlainTextRoundTrip) {
+  Rig rig;
+  const std::string line = "stallion, 79,0, 86,1, 3,1";
+  ASSERT_FALSE(rig.toolkit.set_clipboard_text(line));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const HANDLE data = GetClipboardData(CF_TEXT);
+  ASSERT_NE(data, nullptr);
+  const std::string got(static_cast<const char*>(GlobalLock(data)));
+  GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(got, line);
+}
+
+TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
+  vq::testing::GameFolder game("\xE6\xB8\xB8\xE6\x88\x8F");
+  std::filesystem::create_directories(game.data().parent_path() /
+                                      vq::testing::from_utf8("\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B"));
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  int changes = 0;
+  f.on("Dir1", Event::change, [&] { ++changes; });
+  rig.toolkit.show(f);
+  f.set_folder("Dir1", game.game_path());
+  EXPECT_EQ(changes, 1);
+  f.set_folder("Dir1", game.game_path());
+  EXPECT_EQ(changes, 1) << "positioning at the folder shown raises nothing";
+  const HWND list = f.child("Dir1");
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  int data_item = -1;
+  bool cyrillic = false;
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[MAX_PATH] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (std::wstring(text) == L"data") data_item = i;
+    if (std::wstring(text) == L"\x041C\x043E\x0434\x044B") cyrillic = true;
+  }
+  ASSERT_GE(data_item, 0);
+  EXPECT_TRUE(cyrillic);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(data_item), 0);
+  SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(changes, 1);
+  SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(f.folder("Dir1"), game.game_path() + "\\data");
+  // Enter opens the highlighted folder, here the current one itself.
+  SetFocus(list);
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+  pump(rig.toolkit);
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(f.folder("Dir1"), game.game_path() + "\\data");
+}
+
+TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  const DWORD n = GetLogicalDriveStringsW(0, nullptr);
+  std::wstring all(n + 1, L'\0');
+  GetLogicalDriveStringsW(n, all.data());
+  int drives = 0;
+  for (const wchar_t* root = all.c_str(); *root != L'\0'; root += wcslen(root) + 1) ++drives;
+  const HWND list = f.child("Drive1");
+  EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), drives);
+  EXPECT_GE(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
+  const std::string drive = f.drive("Drive1");
+  ASSERT_EQ(drive.size(), 3u);
+  EXPECT_EQ(drive.substr(1), ":\\");
+}
+
+TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  int copies = 0;
+  f.on("but_copy_han", Event::click, [&] { ++copies; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  for (const char* next : {"button_about", "button_home", "button_data", "button_exit"}) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    pump(rig.toolkit);
+    EXPECT_EQ(GetFocus(), f.child(next)) << next;
+  }
+  PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+  pump(rig.toolkit);
+  EXPECT_EQ(copies, 1);
+}
+
+TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(f.child("button_exit"), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof lf, &lf);
+  EXPECT_EQ(lf.lfHeight, -MulDiv(975, 96, 7200));
+  const std::wstring face = lf.lfFaceName;
+  EXPECT_TRUE(face == widen(font_face) || lf.lfCharSet == DEFAULT_CHARSET) << narrow(face);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "toolkit/win32/win32_toolkit.h"
+
+namespace vq::testing {
+
+// Dispatches what is queued, the toolkit's window keys first, for about ms milliseconds.
+inline void pump(tk::win32::Win32Toolkit& toolkit, DWORD ms = 0) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!toolkit.translate_keys(msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= until) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
+  }
+}
+
+// The prompt of a message box: its longest static text.
+inline std::wstring longest_static_text(HWND box) {
+  std::wstring longest;
+  for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    wchar_t cls[32] = {};
+    GetClassNameW(c, cls, 32);
+    wchar_t text[2048] = {};
+    GetWindowTextW(c, text, 2048);
+    if (lstrcmpiW(cls, L"Static") == 0 && wcslen(text) > longest.size()) longest = text;
+  }
+  return longest;
+}
+
+// Answers the system's message boxes of one title, from another thread, as a user would.
+class BoxAnswerer {
+ public:
+  BoxAnswerer(std::wstring title, int button) : title_(std::move(title)), button_(button) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        if (const HWND box = FindWindowW(L"#32770", title_.c_str()); box != nullptr) {
+          // The box exists a moment before its text does.
+          std::wstring prompt;
+          for (int wait = 0; wait < 50 && prompt.empty(); ++wait) {
+            prompt = longest_static_text(box);
+            if (prompt.empty()) Sleep(20);
+          }
+          prompt_ = prompt;
+          ++answered_;
+          PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button_), 0);
+          Sleep(200);
+        }
+        Sleep(20);
+      }
+    });
+  }
+  ~BoxAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int answered() const { return answered_; }
+  std::wstring prompt() const { return prompt_; }
+
+ private:
+  std::wstring title_;
+  int button_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> answered_{0};
+  std::wstring prompt_;
+  std::thread thread_;
+};
+
+}  // namespace vq::testing
