@@ -1,0 +1,262 @@
+// Drives the real Velquist.exe as a user would, from outside its process.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "patch/module1.h"
+#include "tests/game_folder.h"
+#include "tests/win32_driver.h"
+#include "toolkit/headless/headless.h"
+
+namespace vq {
+namespace {
+
+using testing::BoxAnswerer;
+
+std::filesystem::path exe_path() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return std::filesystem::path(self).parent_path() / L"Velquist.exe";
+}
+
+std::wstring text_of(HWND hwnd) {
+  wchar_t text[1024] = {};
+  GetWindowTextW(hwnd, text, 1024);
+  return text;
+}
+
+// Every descendant of parent with this caption, in window order.
+std::vector<HWND> children_named(HWND parent, const std::wstring& caption) {
+  struct Search {
+    std::wstring caption;
+    std::vector<HWND> found;
+  } search{caption, {}};
+  EnumChildWindows(
+      parent,
+      [](HWND hwnd, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (text_of(hwnd) == s->caption) s->found.push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND wait_for_window(const wchar_t* cls, const wchar_t* title) {
+  for (int i = 0; i < 200; ++i) {
+    if (const HWND h = FindWindowW(cls, title); h != nullptr && IsWindowVisible(h)) return h;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+std::string clipboard_text() {
+  std::string text;
+  for (int i = 0; i < 20 && !OpenClipboard(nullptr); ++i) Sleep(20);
+  if (const HANDLE data = GetClipboardData(CF_TEXT); data != nullptr) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+class Running {
+ public:
+  explicit Running(const std::filesystem::path& exe) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring command = L"\"" + exe.wstring() + L"\"";
+    started_ = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              exe.parent_path().c_str(), &si, &pi_) != 0;
+    if (started_) WaitForInputIdle(pi_.hProcess, 10000);
+  }
+  ~Running() {
+    if (!started_) return;
+    if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+  }
+  bool started() const { return started_; }
+  // The exit code once the program has ended, or -1 if it is still running.
+  long ended_with(DWORD wait_ms) const {
+    if (WaitForSingleObject(pi_.hProcess, wait_ms) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  bool started_ = false;
+};
+
+TEST(VelquistExe, CarriesItsVersionRecord) {
+  const std::wstring exe = exe_path().wstring();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000002u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000002u);
+  WORD* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  EXPECT_EQ(translation[0], 0x0804);
+  EXPECT_EQ(translation[1], 1200);
+  const std::pair<const wchar_t*, const wchar_t*> strings[] = {
+      {L"FileVersion", L"1.00.0002"},
+      {L"ProductVersion", L"1.00.0002"},
+      {L"InternalName", L"Velquist"},
+      {L"OriginalFilename", L"Velquist.exe"}};
+  for (const auto& [name, expected] : strings) {
+    wchar_t* value = nullptr;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\080404b0\\") + name;
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length));
+    EXPECT_EQ(std::wstring(value), expected);
+  }
+}
+
+TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
+  std::ifstream in(exe_path(), std::ios::binary);
+  const std::vector<char> image((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+  const auto* sections = IMAGE_FIRST_SECTION(nt);
+  const auto file_offset = [&](DWORD rva) -> std::size_t {
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+      const auto& s = sections[i];
+      if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.Misc.VirtualSize) {
+        return rva - s.VirtualAddress + s.PointerToRawData;
+      }
+    }
+    return 0;
+  };
+  const DWORD imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  const auto* entry =
+      reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image.data() + file_offset(imports));
+  const std::vector<std::string> windows_own = {"kernel32.dll", "user32.dll",   "gdi32.dll",
+                                                "comctl32.dll", "ole32.dll",    "oleaut32.dll",
+                                                "shell32.dll",  "advapi32.dll", "msvcrt.dll"};
+  int count = 0;
+  for (; entry->Name != 0; ++entry, ++count) {
+    std::string name = image.data() + file_offset(entry->Name);
+    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    const bool known =
+        std::find(windows_own.begin(), windows_own.end(), name) != windows_own.end() ||
+        name.starts_with("api-ms-win-");
+    EXPECT_TRUE(known) << name;
+  }
+  EXPECT_GT(count, 0);
+}
+
+TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
+  Running app(exe_path());
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(text_of(main), L"Tarnovel Velquist");
+  RECT client{};
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, 498);
+  EXPECT_EQ(client.bottom, 322);
+  const auto one = [&](const wchar_t* caption) {
+    const auto found = children_named(main, caption);
+    EXPECT_FALSE(found.empty()) << "no control shows this caption";
+    return found.empty() ? HWND{} : found.front();
+  };
+  const HWND thanks = one(L"Thank you for using my mod!");
+  const HWND manual = one(L"Manual");
+  EXPECT_TRUE(IsWindowVisible(thanks));
+  EXPECT_FALSE(IsWindowVisible(manual));
+  const std::pair<const wchar_t*, int> column[] = {
+      {L"Data", 735}, {L"Home", 1575}, {L"About", 2415}, {L"Exit", 3360}};
+  for (const auto& [caption, top] : column) {
+    RECT rc{};
+    GetWindowRect(one(caption), &rc);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rc), 2);
+    EXPECT_EQ(rc.left, 420);
+    EXPECT_EQ(rc.top, top / 15);
+    EXPECT_EQ(rc.right - rc.left, 71);
+    EXPECT_EQ(rc.bottom - rc.top, 36);
+  }
+  SendMessageW(one(L"Data"), BM_CLICK, 0, 0);
+  Sleep(200);
+  EXPECT_TRUE(IsWindowVisible(manual));
+  EXPECT_FALSE(IsWindowVisible(thanks));
+
+  tk::headless::HeadlessToolkit quiet;
+  Module1 profile(quiet);
+  profile.load_profile();
+  {
+    BoxAnswerer done(L"Copy's done!", IDOK);
+    PostMessageW(one(L"Exit"), WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
+    EXPECT_EQ(done.answered(), 1);
+    EXPECT_EQ(done.prompt(), L"Done!");
+  }
+  EXPECT_EQ(clipboard_text(), profile.han_line);
+
+  SendMessageW(one(L"Exit"), BM_CLICK, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
+TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
+  testing::GameFolder game("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF");
+  game.write("carmods.dat", "mods\r\nstallion, nto_b_l\r\nend");
+  const std::filesystem::path exe = game.data().parent_path() / L"Velquist.exe";
+  std::filesystem::copy_file(exe_path(), exe);
+  Running app(exe);
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
+  Sleep(100);
+  const auto installs = children_named(main, L"Install");
+  ASSERT_EQ(installs.size(), 4u);
+  // The carmods.dat frame is the fourth; its button is found through the group box beside it.
+  HWND install_cm = nullptr;
+  for (const HWND b : installs) {
+    if (!children_named(GetParent(b), L"carmods.dat").empty()) install_cm = b;
+  }
+  ASSERT_NE(install_cm, nullptr);
+  PostMessageW(install_cm, BM_CLICK, 0, 0);
+  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  // A double-click on the highlighted folder: the one the program was started from.
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  const auto labels =
+      children_named(dialog, L"Selected Folder: " + game.data().parent_path().wstring());
+  EXPECT_EQ(labels.size(), 1u);
+  {
+    BoxAnswerer done(L"Done!", IDOK);
+    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
+    EXPECT_EQ(done.answered(), 1);
+  }
+  tk::headless::HeadlessToolkit quiet;
+  Module1 profile(quiet);
+  profile.load_profile();
+  EXPECT_EQ(game.read("carmods.dat"), "mods\r\n" + profile.cm_line + "\r\nend\r\n");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
+}  // namespace
+}  // namespace vq
