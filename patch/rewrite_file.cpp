@@ -1,12 +1,18 @@
 #include "patch/rewrite_file.h"
 
+#include <new>
+
 #include "patch/lines.h"
 
 namespace vq {
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line) {
   std::string content;
-  if (FileStatus error = read_whole_file(path, content)) return error;
+  try {
+    if (FileStatus error = read_whole_file(path, content)) return error;
+  } catch (const std::bad_alloc&) {
+    return FileError{FileFault::other, "There is not enough memory to read the whole file."};
+  }
   FileReplacement replacement(path);
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;

@@ -18,7 +18,7 @@ need_packages() {
 }
 
 build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei imagemagick)
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei)
 
 started_xvfb=
 cleanup_wine() {

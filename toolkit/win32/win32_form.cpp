@@ -79,7 +79,6 @@ struct Win32Form::Child {
   const Control* spec = nullptr;
   Child* parent = nullptr;
   HWND hwnd = nullptr;
-  HWND inner = nullptr;  // a captioned frame's group box
   std::uint32_t color = default_color;
   bool underline = false;
   bool selected = false;
@@ -168,8 +167,8 @@ void Win32Form::create_controls() {
         ex = WS_EX_CONTROLPARENT;
         break;
       case Kind::group:
-        // Not clipping its children: the group box inside it paints no background of its own.
         cls = frame_class;
+        style |= WS_CLIPCHILDREN;
         ex = WS_EX_CONTROLPARENT;
         break;
       case Kind::image:
@@ -194,15 +193,11 @@ void Win32Form::create_controls() {
     }
     if (cls != nullptr) {
       const bool own_class = cls == frame_class || cls == image_class;
-      c->hwnd = CreateWindowExW(ex, cls, spec.kind == Kind::group ? L"" : caption.c_str(), style, 0,
-                                0, 0, 0, parent, nullptr, instance, own_class ? this : nullptr);
+      c->hwnd = CreateWindowExW(ex, cls, caption.c_str(), style, 0, 0, 0, 0, parent, nullptr,
+                                instance, own_class ? this : nullptr);
       if (c->hwnd == nullptr) throw std::runtime_error(system_reason(GetLastError()));
       if (!own_class)
         SetWindowSubclass(c->hwnd, control_proc, 0, reinterpret_cast<DWORD_PTR>(this));
-    }
-    if (spec.kind == Kind::group) {
-      c->inner = CreateWindowExW(0, L"BUTTON", caption.c_str(), base | BS_GROUPBOX, 0, 0, 0, 0,
-                                 c->hwnd, nullptr, instance, nullptr);
     }
     if (spec.kind == Kind::option && c->selected)
       SendMessageW(c->hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -219,16 +214,13 @@ void Win32Form::create_controls() {
       set_timer_enabled(spec.name, true);
     }
   }
-  // Later rows lie above earlier ones; a group box lies under the controls it frames.
+  // Later rows lie above earlier ones.
   for (const auto& c : children_) {
     if (c->spec->kind == Kind::frame && front_[std::string(c->spec->parent)] != c->spec->name) {
       ShowWindow(c->hwnd, SW_HIDE);
     }
     if (c->hwnd != nullptr) {
       SetWindowPos(c->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    if (c->inner != nullptr) {
-      SetWindowPos(c->inner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
 }
@@ -274,10 +266,6 @@ void Win32Form::place(Child& c) {
   MoveWindow(c.hwnd, px(s.left), px(s.top), w, h, TRUE);
   const HFONT font = font_for(s, c.underline);
   SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  if (c.inner != nullptr) {
-    MoveWindow(c.inner, 0, 0, w, h, TRUE);
-    SendMessageW(c.inner, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
   if (s.kind == Kind::folder_list) {
     const int item = std::max(MulDiv(s.font_cpt, static_cast<int>(dpi_), 7200) * 3 / 2,
                               MulDiv(18, static_cast<int>(dpi_), 96));
@@ -308,7 +296,7 @@ const Win32Form::Child& Win32Form::entry(std::string_view name) const {
 
 Win32Form::Child* Win32Form::entry_of(HWND hwnd) {
   for (const auto& c : children_) {
-    if (c->hwnd == hwnd || (c->inner != nullptr && c->inner == hwnd)) return c.get();
+    if (c->hwnd == hwnd) return c.get();
   }
   return nullptr;
 }
@@ -325,13 +313,14 @@ std::string Win32Form::title() const {
 
 void Win32Form::set_text(std::string_view name, std::string_view text) {
   Child& c = entry(name);
-  SetWindowTextW(c.inner != nullptr ? c.inner : c.hwnd, widen(text).c_str());
+  SetWindowTextW(c.hwnd, widen(text).c_str());
+  if (c.spec->kind == Kind::group) InvalidateRect(c.hwnd, nullptr, TRUE);
   if ((c.spec->flags & flag::grow_to_fit) != 0) fit_to_text(c);
 }
 
 std::string Win32Form::text(std::string_view name) const {
   const Child& c = entry(name);
-  const HWND h = c.inner != nullptr ? c.inner : c.hwnd;
+  const HWND h = c.hwnd;
   std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
   buffer.resize(
       static_cast<std::size_t>(GetWindowTextW(h, buffer.data(), static_cast<int>(buffer.size()))));
@@ -653,6 +642,29 @@ void Win32Form::draw_folder_item(const DRAWITEMSTRUCT& item) {
   if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &item.rcItem);
 }
 
+// A captioned frame draws its own etched border and title, so that it can clip its children and
+// paint its whole background like any other frame.
+void Win32Form::paint_group(Child& c, HDC dc) {
+  RECT rc{};
+  GetClientRect(c.hwnd, &rc);
+  const std::wstring caption = widen(text(c.spec->name));
+  const HGDIOBJ old = SelectObject(dc, font_for(*c.spec, false));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT edge = rc;
+  edge.top = tm.tmHeight / 2;
+  DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+  RECT title{px(120), 0, rc.right - px(120), tm.tmHeight};
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  title.left -= px(30);
+  title.right += px(30);
+  FillRect(dc, &title, GetSysColorBrush(COLOR_BTNFACE));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(c.hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+}
+
 void Win32Form::paint_image(Child& c, HDC dc) {
   if (c.picture.get() == nullptr) return;
   RECT rc{};
@@ -706,10 +718,12 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_PAINT:
-      if (Child* c = entry_of(hwnd); c != nullptr && c->spec->kind == Kind::image) {
+      if (Child* c = entry_of(hwnd);
+          c != nullptr && (c->spec->kind == Kind::image || c->spec->kind == Kind::group)) {
         PAINTSTRUCT ps{};
         const HDC dc = BeginPaint(hwnd, &ps);
-        paint_image(*c, dc);
+        if (c->spec->kind == Kind::image) paint_image(*c, dc);
+        if (c->spec->kind == Kind::group) paint_group(*c, dc);
         EndPaint(hwnd, &ps);
         return 0;
       }
@@ -755,7 +769,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCDESTROY:
       hwnd_ = nullptr;
-      for (const auto& c : children_) c->hwnd = c->inner = nullptr;
+      for (const auto& c : children_) c->hwnd = nullptr;
       break;
     default:
       break;

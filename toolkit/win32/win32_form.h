@@ -77,6 +77,7 @@ class Win32Form : public Form {
   void open_highlighted(Child& c);
   void draw_folder_item(const DRAWITEMSTRUCT& item);
   void paint_image(Child& c, HDC dc);
+  void paint_group(Child& c, HDC dc);
 
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;
