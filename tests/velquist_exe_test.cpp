@@ -227,10 +227,10 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   Sleep(100);
   const auto installs = children_named(main, L"Install");
   ASSERT_EQ(installs.size(), 4u);
-  // The carmods.dat frame is the fourth; its button is found through the group box beside it.
+  // Each Install button lies in the frame titled with its file.
   HWND install_cm = nullptr;
   for (const HWND b : installs) {
-    if (!children_named(GetParent(b), L"carmods.dat").empty()) install_cm = b;
+    if (text_of(GetParent(b)) == L"carmods.dat") install_cm = b;
   }
   ASSERT_NE(install_cm, nullptr);
   PostMessageW(install_cm, BM_CLICK, 0, 0);
