@@ -76,7 +76,7 @@ void register_classes(HINSTANCE instance, WNDPROC proc) {
 }  // namespace
 
 struct Win32Form::Child {
-  const Control* spec = nullptr;
+  const Control* row = nullptr;
   Child* parent = nullptr;
   HWND hwnd = nullptr;
   std::uint32_t color = default_color;
@@ -130,23 +130,23 @@ Win32Form::~Win32Form() {
 void Win32Form::create_controls() {
   const HINSTANCE instance = toolkit_.instance();
   UINT_PTR next_timer = 1;
-  for (const Control& spec : layout().controls) {
+  for (const Control& row : layout().controls) {
     auto c = std::make_unique<Child>();
-    c->spec = &spec;
-    c->color = spec.color;
-    c->underline = (spec.flags & flag::underline) != 0;
-    c->selected = (spec.flags & flag::selected) != 0;
-    if (!spec.parent.empty()) c->parent = &entry(spec.parent);
+    c->row = &row;
+    c->color = row.color;
+    c->underline = (row.flags & flag::underline) != 0;
+    c->selected = (row.flags & flag::selected) != 0;
+    if (!row.parent.empty()) c->parent = &entry(row.parent);
     const HWND parent = c->parent != nullptr ? c->parent->hwnd : hwnd_;
-    const std::wstring caption = widen(spec.caption);
+    const std::wstring caption = widen(row.caption);
     const DWORD base = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     const wchar_t* cls = nullptr;
     DWORD style = base;
     DWORD ex = 0;
-    switch (spec.kind) {
+    switch (row.kind) {
       case Kind::label:
         cls = L"STATIC";
-        style |= SS_NOTIFY | ((spec.flags & flag::centred) != 0 ? SS_CENTER : SS_LEFT);
+        style |= SS_NOTIFY | ((row.flags & flag::centred) != 0 ? SS_CENTER : SS_LEFT);
         break;
       case Kind::button:
         cls = L"BUTTON";
@@ -162,10 +162,6 @@ void Win32Form::create_controls() {
         ex = WS_EX_CLIENTEDGE;
         break;
       case Kind::frame:
-        cls = frame_class;
-        style |= WS_CLIPCHILDREN;
-        ex = WS_EX_CONTROLPARENT;
-        break;
       case Kind::group:
         cls = frame_class;
         style |= WS_CLIPCHILDREN;
@@ -199,24 +195,23 @@ void Win32Form::create_controls() {
       if (!own_class)
         SetWindowSubclass(c->hwnd, control_proc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
-    if (spec.kind == Kind::option && c->selected)
-      SendMessageW(c->hwnd, BM_SETCHECK, BST_CHECKED, 0);
-    if (spec.kind == Kind::frame) front_[std::string(spec.parent)] = spec.name;
+    if (row.kind == Kind::option && c->selected) SendMessageW(c->hwnd, BM_SETCHECK, BST_CHECKED, 0);
+    if (row.kind == Kind::frame) front_[std::string(row.parent)] = row.name;
     Child& added = *c;
-    by_name_[std::string(spec.name)] = c.get();
+    by_name_[std::string(row.name)] = c.get();
     children_.push_back(std::move(c));
-    if (spec.kind == Kind::drive_list) fill_drives(added);
-    if (spec.kind == Kind::folder_list) show_folder(added, widen(toolkit_.program_folder()));
-    if (spec.kind == Kind::image && spec.resource != 0) {
-      added.picture = load_picture(instance, spec.resource);
+    if (row.kind == Kind::drive_list) fill_drives(added);
+    if (row.kind == Kind::folder_list) show_folder(added, widen(toolkit_.program_folder()));
+    if (row.kind == Kind::image && row.resource != 0) {
+      added.picture = load_picture(instance, row.resource);
     }
-    if (spec.kind == Kind::timer && (spec.flags & flag::timer_on) != 0) {
-      set_timer_enabled(spec.name, true);
+    if (row.kind == Kind::timer && (row.flags & flag::timer_on) != 0) {
+      set_timer_enabled(row.name, true);
     }
   }
   // Later rows lie above earlier ones.
   for (const auto& c : children_) {
-    if (c->spec->kind == Kind::frame && front_[std::string(c->spec->parent)] != c->spec->name) {
+    if (c->row->kind == Kind::frame && front_[std::string(c->row->parent)] != c->row->name) {
       ShowWindow(c->hwnd, SW_HIDE);
     }
     if (c->hwnd != nullptr) {
@@ -225,13 +220,13 @@ void Win32Form::create_controls() {
   }
 }
 
-HFONT Win32Form::font_for(const Control& spec, bool underline) {
-  const int weight = (spec.flags & flag::bold) != 0 ? FW_BOLD : FW_NORMAL;
-  const auto key = std::pair{spec.font_cpt, weight | (underline ? 0x10000 : 0)};
+HFONT Win32Form::font_for(const Control& row, bool underline) {
+  const int weight = (row.flags & flag::bold) != 0 ? FW_BOLD : FW_NORMAL;
+  const auto key = std::pair{row.font_cpt, weight | (underline ? 0x10000 : 0)};
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
     const HFONT font =
-        CreateFontW(-MulDiv(spec.font_cpt, static_cast<int>(dpi_), 7200), 0, 0, 0, weight, FALSE,
+        CreateFontW(-MulDiv(row.font_cpt, static_cast<int>(dpi_), 7200), 0, 0, 0, weight, FALSE,
                     underline, FALSE, charset_, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     CLEARTYPE_QUALITY, DEFAULT_PITCH, face_.c_str());
     it = fonts_.emplace(key, Font(font)).first;
@@ -258,7 +253,7 @@ void Win32Form::place_all() {
 }
 
 void Win32Form::place(Child& c) {
-  const Control& s = *c.spec;
+  const Control& s = *c.row;
   if (c.hwnd == nullptr) return;
   int w = std::max(px(s.width), 1);
   int h = std::max(px(s.height), 1);
@@ -275,9 +270,9 @@ void Win32Form::place(Child& c) {
 }
 
 void Win32Form::fit_to_text(Child& c) {
-  const std::wstring text = widen(this->text(c.spec->name));
+  const std::wstring text = widen(this->text(c.row->name));
   const HDC dc = GetDC(c.hwnd);
-  const HGDIOBJ old = SelectObject(dc, font_for(*c.spec, c.underline));
+  const HGDIOBJ old = SelectObject(dc, font_for(*c.row, c.underline));
   RECT rc{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
@@ -314,8 +309,8 @@ std::string Win32Form::title() const {
 void Win32Form::set_text(std::string_view name, std::string_view text) {
   Child& c = entry(name);
   SetWindowTextW(c.hwnd, widen(text).c_str());
-  if (c.spec->kind == Kind::group) InvalidateRect(c.hwnd, nullptr, TRUE);
-  if ((c.spec->flags & flag::grow_to_fit) != 0) fit_to_text(c);
+  if (c.row->kind == Kind::group) InvalidateRect(c.hwnd, nullptr, TRUE);
+  if ((c.row->flags & flag::grow_to_fit) != 0) fit_to_text(c);
 }
 
 std::string Win32Form::text(std::string_view name) const {
@@ -338,7 +333,7 @@ void Win32Form::set_underline(std::string_view name, bool on) {
   Child& c = entry(name);
   if (c.underline == on) return;
   c.underline = on;
-  SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(*c.spec, on)), TRUE);
+  SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_for(*c.row, on)), TRUE);
 }
 
 void Win32Form::set_enabled(std::string_view name, bool on) { EnableWindow(entry(name).hwnd, on); }
@@ -351,11 +346,11 @@ bool Win32Form::selected(std::string_view name) const { return entry(name).selec
 
 void Win32Form::bring_to_front(std::string_view name) {
   Child& c = entry(name);
-  std::string& front = front_[std::string(c.spec->parent)];
+  std::string& front = front_[std::string(c.row->parent)];
   // The page poll asks a hundred times a second; a frame already in front costs nothing.
-  if (front == c.spec->name) return;
+  if (front == c.row->name) return;
   const HWND behind = front.empty() ? nullptr : entry(front).hwnd;
-  front = c.spec->name;
+  front = c.row->name;
   // Only the frame in front is shown: frames behind would otherwise paint through it whenever
   // one of their own controls repaints (the blinking notice).
   SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0,
@@ -367,7 +362,7 @@ void Win32Form::set_timer_enabled(std::string_view name, bool on) {
   Child& c = entry(name);
   c.timer_on = on;
   if (on) {
-    SetTimer(hwnd_, c.timer_id, static_cast<UINT>(c.spec->interval_ms), nullptr);
+    SetTimer(hwnd_, c.timer_id, static_cast<UINT>(c.row->interval_ms), nullptr);
   } else {
     KillTimer(hwnd_, c.timer_id);
   }
@@ -383,7 +378,7 @@ void Win32Form::set_folder(std::string_view name, std::string_view path) {
   if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
   if (wide == c.folder) return;
   show_folder(c, wide);
-  raise(c.spec->name, Event::change);
+  raise(c.row->name, Event::change);
 }
 
 std::string Win32Form::drive(std::string_view name) const {
@@ -417,7 +412,7 @@ void Win32Form::show_centred() {
 }
 
 bool Win32Form::can_focus(const Child& c) const {
-  if (!focusable_kind(c.spec->kind) || c.spec->tab < 0 || !IsWindowEnabled(c.hwnd)) return false;
+  if (!focusable_kind(c.row->kind) || c.row->tab < 0 || !IsWindowEnabled(c.hwnd)) return false;
   for (const Child* p = c.parent; p != nullptr; p = p->parent) {
     if (!IsWindowEnabled(p->hwnd)) return false;
     if (!IsWindowVisible(p->hwnd)) return false;
@@ -428,7 +423,7 @@ bool Win32Form::can_focus(const Child& c) const {
 void Win32Form::focus_first() {
   const Child* best = nullptr;
   for (const auto& c : children_) {
-    if (can_focus(*c) && (best == nullptr || c->spec->tab < best->spec->tab)) best = c.get();
+    if (can_focus(*c) && (best == nullptr || c->row->tab < best->row->tab)) best = c.get();
   }
   if (best != nullptr) SetFocus(best->hwnd);
 }
@@ -442,7 +437,7 @@ bool Win32Form::handle_key(WPARAM key) {
     }
     if (order.empty()) return true;
     std::sort(order.begin(), order.end(),
-              [](const Child* a, const Child* b) { return a->spec->tab < b->spec->tab; });
+              [](const Child* a, const Child* b) { return a->row->tab < b->row->tab; });
     auto it = std::find(order.begin(), order.end(), focused);
     const bool back = GetKeyState(VK_SHIFT) < 0;
     Child* next = nullptr;
@@ -458,20 +453,20 @@ bool Win32Form::handle_key(WPARAM key) {
   }
   if (key == VK_ESCAPE) {
     for (const auto& c : children_) {
-      if ((c->spec->flags & flag::cancel_button) == 0) continue;
+      if ((c->row->flags & flag::cancel_button) == 0) continue;
       bool usable = IsWindowEnabled(c->hwnd) != 0;
       for (const Child* p = c->parent; p != nullptr; p = p->parent) {
         usable = usable && IsWindowEnabled(p->hwnd) != 0;
       }
-      if (usable) raise(c->spec->name, Event::click);
+      if (usable) raise(c->row->name, Event::click);
       return true;
     }
     return false;
   }
   if (key == VK_RETURN && focused != nullptr) {
-    switch (focused->spec->kind) {
+    switch (focused->row->kind) {
       case Kind::button:
-        raise(focused->spec->name, Event::click);
+        raise(focused->row->name, Event::click);
         return true;
       case Kind::option:
         command(*focused, BN_CLICKED);
@@ -487,8 +482,8 @@ bool Win32Form::handle_key(WPARAM key) {
 }
 
 void Win32Form::command(Child& c, int code) {
-  const std::string_view name = c.spec->name;
-  switch (c.spec->kind) {
+  const std::string_view name = c.row->name;
+  switch (c.row->kind) {
     case Kind::button:
       if (code == BN_CLICKED) raise(name, Event::click);
       break;
@@ -511,7 +506,7 @@ void Win32Form::command(Child& c, int code) {
 
 void Win32Form::select_option(Child& chosen) {
   for (const auto& c : children_) {
-    if (c->spec->kind != Kind::option) continue;
+    if (c->row->kind != Kind::option) continue;
     c->selected = c.get() == &chosen;
     SendMessageW(c->hwnd, BM_SETCHECK, c->selected ? BST_CHECKED : BST_UNCHECKED, 0);
   }
@@ -562,7 +557,7 @@ void Win32Form::pick_drive(Child& c) {
     return;
   }
   c.drive_index = picked;
-  raise(c.spec->name, Event::change);
+  raise(c.row->name, Event::change);
 }
 
 void Win32Form::show_folder(Child& c, const std::wstring& path) {
@@ -607,7 +602,7 @@ void Win32Form::open_highlighted(Child& c) {
   if (index < 0 || static_cast<std::size_t>(index) >= c.item_paths.size()) return;
   const std::wstring path = c.item_paths[static_cast<std::size_t>(index)];
   show_folder(c, path);
-  raise(c.spec->name, Event::change);
+  raise(c.row->name, Event::change);
 }
 
 void Win32Form::draw_folder_item(const DRAWITEMSTRUCT& item) {
@@ -647,8 +642,8 @@ void Win32Form::draw_folder_item(const DRAWITEMSTRUCT& item) {
 void Win32Form::paint_group(Child& c, HDC dc) {
   RECT rc{};
   GetClientRect(c.hwnd, &rc);
-  const std::wstring caption = widen(text(c.spec->name));
-  const HGDIOBJ old = SelectObject(dc, font_for(*c.spec, false));
+  const std::wstring caption = widen(text(c.row->name));
+  const HGDIOBJ old = SelectObject(dc, font_for(*c.row, false));
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   RECT edge = rc;
@@ -697,9 +692,9 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC:
       if (Child* c = entry_of(reinterpret_cast<HWND>(lp)); c != nullptr) {
         const auto dc = reinterpret_cast<HDC>(wp);
-        if (c->spec->kind == Kind::line)
+        if (c->row->kind == Kind::line)
           return reinterpret_cast<LRESULT>(GetSysColorBrush(static_cast<int>(c->color & 0xFFu)));
-        if (c->spec->kind == Kind::label) {
+        if (c->row->kind == Kind::label) {
           SetTextColor(dc, resolve(c->color, COLOR_BTNTEXT));
           SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
           return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -719,11 +714,11 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_PAINT:
       if (Child* c = entry_of(hwnd);
-          c != nullptr && (c->spec->kind == Kind::image || c->spec->kind == Kind::group)) {
+          c != nullptr && (c->row->kind == Kind::image || c->row->kind == Kind::group)) {
         PAINTSTRUCT ps{};
         const HDC dc = BeginPaint(hwnd, &ps);
-        if (c->spec->kind == Kind::image) paint_image(*c, dc);
-        if (c->spec->kind == Kind::group) paint_group(*c, dc);
+        if (c->row->kind == Kind::image) paint_image(*c, dc);
+        if (c->row->kind == Kind::group) paint_group(*c, dc);
         EndPaint(hwnd, &ps);
         return 0;
       }
@@ -735,8 +730,8 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       for (const auto& c : children_) {
-        if (c->spec->kind == Kind::timer && c->timer_id == wp && c->timer_on) {
-          raise(c->spec->name, Event::timer);
+        if (c->row->kind == Kind::timer && c->timer_id == wp && c->timer_on) {
+          raise(c->row->name, Event::timer);
           return 0;
         }
       }
@@ -790,7 +785,7 @@ LRESULT CALLBACK Win32Form::control_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 }
 
 LRESULT Win32Form::handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (c.spec->kind == Kind::label) {
+  if (c.row->kind == Kind::label) {
     switch (msg) {
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
@@ -798,7 +793,7 @@ LRESULT Win32Form::handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPAR
       case WM_LBUTTONDBLCLK:
         SetCapture(hwnd);
         c.pressed = true;
-        raise(c.spec->name, Event::mouse_down);
+        raise(c.row->name, Event::mouse_down);
         return 0;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
@@ -806,7 +801,7 @@ LRESULT Win32Form::handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPAR
         if (!c.pressed) return 0;
         c.pressed = false;
         ReleaseCapture();
-        const std::string name(c.spec->name);
+        const std::string name(c.row->name);
         raise(name, Event::mouse_up);
         RECT rc{};
         GetClientRect(hwnd, &rc);
@@ -815,7 +810,7 @@ LRESULT Win32Form::handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPAR
         return 0;
       }
       case WM_SETCURSOR:
-        if ((c.spec->flags & flag::cross_cursor) != 0) {
+        if ((c.row->flags & flag::cross_cursor) != 0) {
           SetCursor(LoadCursorW(nullptr, IDC_CROSS));
           return TRUE;
         }
