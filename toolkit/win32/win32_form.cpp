@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -105,10 +106,10 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
                           CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
                           toolkit.instance(), this);
   if (hwnd_ == nullptr) throw std::runtime_error(system_reason(GetLastError()));
-  dpi_ = GetDpiForWindow(hwnd_);
+  dpi_ = window_dpi(hwnd_);
   const int icon = toolkit.icon_resource();
   for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, {ICON_SMALL, SM_CXSMICON}}) {
-    const int size = GetSystemMetricsForDpi(metric, dpi_);
+    const int size = metric_for_dpi(metric, dpi_);
     const HANDLE h =
         LoadImageW(toolkit.instance(), MAKEINTRESOURCEW(icon), IMAGE_ICON, size, size, LR_SHARED);
     if (h != nullptr) SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(h));
