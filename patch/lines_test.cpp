@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace vq {
@@ -59,6 +61,48 @@ TEST(RewriteLines, SameResultWhateverTheChunkSize) {
   const std::string whole = rewrite(content, "stallion", "NEW");
   for (std::size_t chunk : {1u, 2u, 3u, 7u, 64u}) {
     EXPECT_EQ(rewrite(content, "stallion", "NEW", chunk), whole) << chunk;
+  }
+}
+
+// The plain reading of the rules, to hold the fast one against.
+std::string reference(std::string_view content, std::string_view key, std::string_view line) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    std::size_t end = i;
+    while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
+    const std::string_view current = content.substr(i, end - i);
+    out += current.substr(0, key.size()) == key ? line : current;
+    out += "\r\n";
+    if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') {
+      i = end + 2;
+    } else {
+      i = end + 1;
+    }
+  }
+  return out;
+}
+
+TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
+  std::mt19937 random(20261218);
+  const std::string pieces[] = {"\r",
+                                "\n",
+                                "\r\n",
+                                "st",
+                                "stallion",
+                                "x",
+                                " ",
+                                "\xFF",
+                                std::string(1, '\0'),
+                                "stallion, 1",
+                                std::string(300, 'a')};
+  for (int round = 0; round < 2000; ++round) {
+    std::string content;
+    const int n = static_cast<int>(random() % 40);
+    for (int i = 0; i < n; ++i) content += pieces[random() % std::size(pieces)];
+    const std::size_t chunk = 1 + random() % 512;
+    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk), reference(content, "stallion", "NEW"))
+        << "round " << round;
   }
 }
 

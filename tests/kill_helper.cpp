@@ -1,0 +1,71 @@
+// For the kill runs: "make F N" writes a data file of N lines; "rewrite F" rewrites it over and
+// over until it is killed; "check F N" says whether F is still whole: every line there, in order,
+// and the replaced lines all from one and the same rewrite.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "patch/data_file.h"
+#include "patch/rewrite_file.h"
+
+namespace {
+
+std::string filler(long i) { return "SENTINEL " + std::to_string(i) + " 1600.0 3921.3 2.0 0.0"; }
+bool keyed(long i) { return i % 1000 == 999; }
+
+int make(const std::string& path, long lines) {
+  vq::FileReplacement file(path);
+  if (file.open()) return 1;
+  std::string piece;
+  for (long i = 0; i < lines; ++i) {
+    piece += keyed(i) ? std::string("STALLION stock") : filler(i);
+    piece += "\r\n";
+    if (piece.size() > 65536 && file.write(piece)) return 1;
+    if (piece.size() > 65536) piece.clear();
+  }
+  if (file.write(piece) || file.commit()) return 1;
+  return 0;
+}
+
+int rewrite(const std::string& path) {
+  for (unsigned turn = 0;; ++turn) {
+    const std::string line = "STALLION rewrite " + std::to_string(turn % 2);
+    if (const auto error = vq::rewrite_file(path, "STALLION", line)) {
+      std::fprintf(stderr, "%s\n", error->reason.c_str());
+      return 1;
+    }
+  }
+}
+
+int check(const std::string& path, long lines) {
+  std::string content;
+  if (vq::read_whole_file(path, content)) return 2;
+  std::string keyed_line;
+  std::size_t pos = 0;
+  for (long i = 0; i < lines; ++i) {
+    const std::size_t end = content.find("\r\n", pos);
+    if (end == std::string::npos) return 3;
+    const std::string line = content.substr(pos, end - pos);
+    if (keyed(i)) {
+      if (keyed_line.empty()) keyed_line = line;
+      if (line != keyed_line) return 4;
+    } else if (line != filler(i)) {
+      return 5;
+    }
+    pos = end + 2;
+  }
+  return pos == content.size() ? 0 : 6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 64;
+  const std::string mode = argv[1];
+  const std::string path = argv[2];
+  const long lines = argc > 3 ? std::atol(argv[3]) : 0;
+  if (mode == "make") return make(path, lines);
+  if (mode == "rewrite") return rewrite(path);
+  if (mode == "check") return check(path, lines);
+  return 64;
+}
