@@ -12,7 +12,7 @@ namespace {
 // The next LF is remembered, so that a file of lone CRs is not searched to its end per line.
 class LineEnds {
  public:
-  explicit LineEnds(const char* end) : end_(end) {}
+  LineEnds(const char* begin, const char* end) : end_(end), next_lf_(search(begin, end, '\n')) {}
   // The first CR or LF at or after from, or the end.
   const char* next(const char* from) {
     if (next_lf_ < from) next_lf_ = search(from, end_, '\n');
@@ -21,11 +21,12 @@ class LineEnds {
 
  private:
   static const char* search(const char* from, const char* to, char byte) {
+    if (from == to) return to;
     const void* hit = std::memchr(from, byte, static_cast<std::size_t>(to - from));
     return hit == nullptr ? to : static_cast<const char*>(hit);
   }
   const char* end_;
-  const char* next_lf_ = nullptr;
+  const char* next_lf_;
 };
 
 // Collects the output: short pieces are gathered into chunks, long runs of unchanged input go
@@ -62,7 +63,7 @@ bool rewrite_lines(std::string_view content, std::string_view key, std::string_v
   const char* pos = content.data();
   const char* const end = pos + content.size();
   const char* run = pos;  // start of the input that goes out as it is
-  LineEnds line_ends(end);
+  LineEnds line_ends(pos, end);
   while (pos < end) {
     const char* line_end = line_ends.next(pos);
     const bool crlf = end - line_end >= 2 && line_end[0] == '\r' && line_end[1] == '\n';
