@@ -69,7 +69,9 @@ bool rewrite_lines(std::string_view content, std::string_view key, std::string_v
     const bool crlf = end - line_end >= 2 && line_end[0] == '\r' && line_end[1] == '\n';
     const char* after = crlf ? line_end + 2 : (line_end < end ? line_end + 1 : end);
     const std::string_view line(pos, static_cast<std::size_t>(line_end - pos));
-    const bool replaced = line.starts_with(key);
+    // The first byte settles almost every line without a call to compare the rest.
+    const bool replaced =
+        !line.empty() && (key.empty() || line.front() == key.front()) && line.starts_with(key);
     if (replaced || !crlf) {
       if (!out.put({run, static_cast<std::size_t>(pos - run)})) return false;
       if (!out.put(replaced ? new_line : line) || !out.put("\r\n")) return false;
