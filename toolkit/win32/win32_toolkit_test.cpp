@@ -225,6 +225,64 @@ TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
   EXPECT_EQ(copies, 1);
 }
 
+TEST(Win32Keys, InTheFolderDialogEnterAndEscPressNothing) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  int events = 0;
+  f.on("Command1", Event::click, [&] { ++events; });
+  f.on("Dir1", Event::change, [&] { ++events; });
+  f.on_close_request([&](bool&) { ++events; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  EXPECT_EQ(GetFocus(), f.child("Drive1"));
+  for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+  pump(rig.toolkit);
+  EXPECT_EQ(events, 0);
+  EXPECT_TRUE(f.loaded());
+}
+
+TEST(Win32Label, PressReleaseAndClickArriveInThisOrderFromAnyButton) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  std::string events;
+  f.on("Label8", Event::mouse_down, [&] { events += "down "; });
+  f.on("Label8", Event::mouse_up, [&] { events += "up "; });
+  f.on("Label8", Event::click, [&] { events += "click "; });
+  rig.toolkit.show(f);
+  f.bring_to_front("frame_about");
+  pump(rig.toolkit);
+  const HWND link = f.child("Label8");
+  const LPARAM inside = MAKELPARAM(5, 5);
+  SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  SendMessageW(link, WM_LBUTTONUP, 0, inside);
+  SendMessageW(link, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, inside);
+  SendMessageW(link, WM_RBUTTONUP, MK_SHIFT, inside);
+  EXPECT_EQ(events, "down up click down up click ");
+  f.set_fore_color("Label8", 0xFF0000);
+  f.set_underline("Label8", true);
+  LOGFONTW lf{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  EXPECT_TRUE(lf.lfUnderline);
+}
+
+TEST(Win32Options, OneOfTheGroupIsSelectedAndEnterPressesTheFocusedButton) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  int exits = 0;
+  f.on("button_exit", Event::click, [&] { ++exits; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  EXPECT_TRUE(f.selected("button_home"));
+  SendMessageW(f.child("button_about"), BM_CLICK, 0, 0);
+  EXPECT_TRUE(f.selected("button_about"));
+  EXPECT_FALSE(f.selected("button_home"));
+  EXPECT_EQ(SendMessageW(f.child("button_home"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SetFocus(f.child("button_exit"));
+  PostMessageW(f.child("button_exit"), WM_KEYDOWN, VK_RETURN, 0);
+  pump(rig.toolkit);
+  EXPECT_EQ(exits, 1);
+}
+
 TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
   Rig rig;
   Win32Form& f = rig.make(vq::main_layout);
