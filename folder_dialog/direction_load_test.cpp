@@ -102,6 +102,7 @@ TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
   rig.ui.answer(tk::id_cancel);
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.highlight_folder("Dir1", "C:\\Games");
+    EXPECT_EQ(f.highlighted_folder("Dir1"), "C:\\Games");
     EXPECT_EQ(rig.m.game_path, "");
     EXPECT_EQ(f.text("Label1"), "");
     f.close_box();

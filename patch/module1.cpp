@@ -98,9 +98,8 @@ void Module1::reset(Target target) {
 
 void Module1::replace_line(std::string rel_path, std::string key, std::string new_line) {
   if (key.empty()) {
-    ui_.message_box("Could not rewrite the file\n" + rel_path +
-                        "\n\nNo key was given, so every line would match.\n\nThe file was not "
-                        "changed.",
+    ui_.message_box(failure_prompt(rel_path, {FileFault::other,
+                                              "No key was given, so every line would match."}),
                     tk::mb_ok_warning, "Error");
     return;
   }

@@ -5,19 +5,11 @@
 
 namespace tk {
 
-const Control* Form::find(std::string_view name) const {
-  for (const Control& c : layout_.controls) {
-    if (c.name == name) return &c;
-  }
-  return nullptr;
-}
-
 const Control& Form::control(std::string_view name) const {
-  const Control* c = find(name);
-  if (c == nullptr) {
-    throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout_.name));
+  for (const Control& c : layout_.controls) {
+    if (c.name == name) return c;
   }
-  return *c;
+  throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout_.name));
 }
 
 void Form::on(std::string_view control_name, Event event, Handler handler) {

@@ -34,8 +34,7 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   const Layout& layout() const { return layout_; }
-  const Control* find(std::string_view name) const;
-  // Like find, but a name that is not in the layout is a programming error.
+  // A name that is not in the layout is a programming error.
   const Control& control(std::string_view name) const;
 
   void on(std::string_view control, Event event, Handler handler);

@@ -88,7 +88,6 @@ class HeadlessForm : public Form {
   std::string highlighted_folder(std::string_view folder_list) const;
   std::string front(std::string_view parent) const;  // the frame on top among parent's frames
   std::string focused() const { return focus_; }
-  bool shown() const { return shown_; }
   // How many times a frame actually moved in the stacking order.
   int restacks() const { return restacks_; }
 
@@ -139,7 +138,6 @@ class HeadlessToolkit : public Toolkit {
   // The test's side.
   void answer(int code) { answers_.push_back(code); }
   const std::vector<Box>& boxes() const { return boxes_; }
-  std::size_t pending_answers() const { return answers_.size(); }
   // What acts as the user while the named window is up modally; each showing takes the next
   // script registered for it.
   void on_modal(std::string_view layout_name, ModalScript script);
