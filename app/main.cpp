@@ -5,7 +5,6 @@
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_window.h"
 #include "patch/module1.h"
-#include "toolkit/win32/text.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -17,9 +16,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     window.show();
     return toolkit.run(window.form());
   } catch (const std::exception& e) {
-    // Only a window the system refuses to create gets here; say so rather than vanish.
-    const std::wstring prompt = L"Velquist cannot go on.\n\n" + tk::win32::widen(e.what());
-    MessageBoxW(nullptr, prompt.c_str(), L"Error", MB_ICONWARNING | MB_OK);
+    // A window the system refuses to create, or a failure inside a handler: say so rather than
+    // vanish.
+    tk::win32::report_fatal(e.what());
     return 1;
+  } catch (const tk::win32::QuitRequested& quit) {
+    return quit.exit_code;
   }
 }

@@ -92,7 +92,7 @@ constexpr std::array controls{
             pt10_5, none},
     Control{"Label7", Kind::label, "frame_about", "My Blog:", 525, 2415, 1065, 330, pt10_5, none},
     Control{"Label8", Kind::label, "frame_about", credits::link_address, 1470, 2415, 3585, 330,
-            pt10_5, none, flag::underline | flag::cross_cursor},
+            pt10_5, none, flag::underline | flag::cross_cursor | flag::link},
     Control{"Label12", Kind::label, "frame_about", "My Weibo:", 525, 2730, 1170, 330, pt10_5, none},
     Control{"Label13", Kind::label, "frame_about", credits::weibo, 1680, 2730, 3165, 330, pt10_5,
             none},

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "patch/data_file.h"
-#include "toolkit/win32/handle.h"
-#include "toolkit/win32/text.h"
+#include "winapi/handle.h"
+#include "winapi/text.h"
 
 namespace vq {
 
-using tk::win32::UniqueHandle;
-using tk::win32::widen;
+using winapi::UniqueHandle;
+using winapi::widen;
 
 namespace {
 
@@ -37,7 +37,7 @@ FileError error_from_code(DWORD code) {
     default:
       break;
   }
-  return {fault, tk::win32::system_reason(code)};
+  return {fault, winapi::system_reason(code)};
 }
 
 FileError last_error() { return error_from_code(GetLastError()); }

@@ -4,7 +4,7 @@
 #include "patch/module1.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
-#include "toolkit/win32/handle.h"
+#include "winapi/handle.h"
 
 namespace vq {
 namespace {
@@ -13,7 +13,7 @@ TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
   testing::GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");
   // As the running game holds it: readers welcome, writers and deleters not.
-  tk::win32::UniqueHandle held(CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ,
+  winapi::UniqueHandle held(CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ,
                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held.valid());

@@ -16,12 +16,7 @@ inline void pump(tk::win32::Win32Toolkit& toolkit, DWORD ms = 0) {
   const ULONGLONG until = GetTickCount64() + ms;
   for (;;) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!toolkit.translate_keys(msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) toolkit.dispatch(msg);
     const ULONGLONG now = GetTickCount64();
     if (now >= until) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);

@@ -63,7 +63,4 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-// A JPEG, GIF or BMP picture from the program's RCDATA resources; empty when it cannot be read.
-ComPtr<IPicture> load_picture(HINSTANCE instance, int resource);
-
 }  // namespace tk::win32

@@ -10,12 +10,18 @@
 
 #include "toolkit/toolkit.h"
 #include "toolkit/win32/gdi.h"
+#include "toolkit/win32/widget.h"
+#include "winapi/handle.h"
 
 namespace tk::win32 {
 
 class Win32Toolkit;
+class Option;
 
-// A window of the program on the Win32 API, built from its layout in twips.
+// A window of the program on the Win32 API, built from its layout in twips. It keeps what is the
+// window's own: its controls by name, in row order; their places and fonts at the window's DPI;
+// the icons; the keyboard focus and the window-wide keys; which frame of each stack is in front;
+// and the close request. What a control does is its own class's.
 class Win32Form : public Form {
  public:
   Win32Form(Win32Toolkit& toolkit, const Layout& layout);
@@ -42,52 +48,56 @@ class Win32Form : public Form {
 
   HWND hwnd() const { return hwnd_; }
   HWND child(std::string_view control) const;
-  // Centres the window on its monitor and shows it, the focus on the first control.
-  void show_centred();
-  // Runs just before the window is destroyed (the modal show enables the other windows here).
+  Win32Toolkit& toolkit() const { return toolkit_; }
+  int dpi() const { return static_cast<int>(dpi_); }
+  HFONT font_for(const Control& row, bool underline);
+  bool high_contrast() const { return high_contrast_; }
+
+  // Shows the window centred on the monitor of owner (the screen's main one without an owner),
+  // the focus on the first control.
+  void show_centred(HWND owner);
+  // Runs just before the window is destroyed (the modal show enables its owner here).
   void set_before_destroy(std::function<void()> f) { before_destroy_ = std::move(f); }
-  // Window-wide keys: Tab order by tab index, Enter on the focused control, Esc.
+  // Destroys the window without a close request, when the program is ending anyway.
+  void destroy();
+  // Window-wide keys: Tab by tab index, the arrow keys in the option group, Enter on the focused
+  // control, Esc for the cancel button. True when the key was taken.
   bool handle_key(WPARAM key);
   bool owns(HWND hwnd) const { return hwnd == hwnd_ || IsChild(hwnd_, hwnd); }
+  // Makes option the selected one of the group.
+  void select_option(const Option& option);
+  // Tells a screen reader's proxy the names and roles that window texts do not give.
+  void describe_for_screen_readers();
 
  private:
-  struct Child;
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK control_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                       DWORD_PTR data);
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  LRESULT handle_control(Child& c, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  template <typename T>
+  T& as(std::string_view name) const;
+  Widget& widget(std::string_view name) const;
   void create_controls();
+  void load_icons();
   void fit_client();
   void place_all();
-  void place(Child& c);
-  HFONT font_for(const Control& c, bool underline);
-  Child& entry(std::string_view name);
-  const Child& entry(std::string_view name) const;
-  Child* entry_of(HWND hwnd);
-  int px(int twips) const { return MulDiv(twips, static_cast<int>(dpi_), 1440); }
-  bool can_focus(const Child& c) const;
+  void change_dpi(UINT dpi, const RECT& suggested);
+  void read_theme();
+  // Keys and focus.
+  std::vector<Widget*> tab_stops() const;
   void focus_first();
-  void command(Child& c, int code);
-  void select_option(Child& c);
-  void fit_to_text(Child& c);
-  void fill_drives(Child& c);
-  void pick_drive(Child& c);
-  void show_folder(Child& c, const std::wstring& path);
-  void open_highlighted(Child& c);
-  void draw_folder_item(const DRAWITEMSTRUCT& item);
-  void paint_image(Child& c, HDC dc);
-  void paint_group(Child& c, HDC dc);
+  void focus_first_in(const Widget* frame);
+  bool move_in_group(const Option& from, bool forward);
 
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
-  std::wstring face_;
-  BYTE charset_ = GB2312_CHARSET;
-  std::vector<std::unique_ptr<Child>> children_;
-  std::map<std::string, Child*, std::less<>> by_name_;
+  bool high_contrast_ = false;
+  bool described_ = false;
+  std::vector<std::unique_ptr<Widget>> widgets_;  // in row order
+  std::map<std::string, Widget*, std::less<>> by_name_;
   std::map<std::string, std::string, std::less<>> front_;  // parent -> frame in front
   std::map<std::pair<int, int>, Font> fonts_;              // (size, weight|underline) -> font
+  winapi::Icon big_icon_;
+  winapi::Icon small_icon_;
   HWND saved_focus_ = nullptr;
   std::function<void()> before_destroy_;
 };

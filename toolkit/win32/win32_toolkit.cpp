@@ -2,10 +2,15 @@
 
 #include <cstring>
 
-#include "toolkit/win32/text.h"
+#include "toolkit/win32/look.h"
 #include "toolkit/win32/win32_form.h"
+#include "winapi/text.h"
 
 namespace tk::win32 {
+
+using winapi::narrow;
+using winapi::system_reason;
+using winapi::widen;
 
 namespace {
 
@@ -36,19 +41,14 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
     : instance_(instance),
       icon_resource_(icon_resource),
       ole_ready_(SUCCEEDED(OleInitialize(nullptr))) {
-  const std::wstring layout_face = widen(font_face);
-  charset_ = GB2312_CHARSET;
-  face_ = layout_face;
-  // Asked for a missing face with this character set, some systems pick a font without Latin
-  // letters; the system's message font at the same size reads everywhere.
-  if (!face_installed(layout_face.c_str(), GB2312_CHARSET) &&
-      !face_installed(L"Microsoft YaHei", GB2312_CHARSET)) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    face_ = metrics.lfMessageFont.lfFaceName;
-    charset_ = DEFAULT_CHARSET;
-  }
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const look::Face face = look::choose_face(
+      face_installed(widen(font_face).c_str(), GB2312_CHARSET),
+      face_installed(L"Microsoft YaHei", GB2312_CHARSET), narrow(metrics.lfMessageFont.lfFaceName));
+  face_ = widen(face.name);
+  charset_ = face.chinese_charset ? GB2312_CHARSET : DEFAULT_CHARSET;
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -62,13 +62,19 @@ std::unique_ptr<Form> Win32Toolkit::create(const Layout& layout) {
 void Win32Toolkit::show(Form& form) {
   auto& f = static_cast<Win32Form&>(form);
   f.raise_load();
-  if (f.loaded()) f.show_centred();
+  if (f.loaded()) f.show_centred(nullptr);
 }
 
 void Win32Toolkit::show_modal(Form& form) {
   auto& f = static_cast<Win32Form&>(form);
+  // As a standard modal dialog: owned by the window that was active, so that it stays above it,
+  // has no taskbar button of its own, and gives the activation back to it when it goes.
+  const HWND owner = active_window();
   f.raise_load();
   if (!f.loaded()) return;
+  if (owner != nullptr && owner != f.hwnd()) {
+    SetWindowLongPtrW(f.hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  }
   std::vector<HWND> disabled;
   for (Win32Form* other : forms_) {
     if (other != &f && other->loaded() && IsWindowEnabled(other->hwnd())) {
@@ -83,22 +89,45 @@ void Win32Toolkit::show_modal(Form& form) {
     }
   };
   f.set_before_destroy(enable_others);
-  f.show_centred();
+  // However the show ends, the dialog goes and the others take input again.
+  struct EndShow {
+    Win32Form& dialog;
+    ~EndShow() {
+      dialog.destroy();
+      dialog.set_before_destroy(nullptr);
+    }
+  } end_show{f};
+  f.show_centred(owner);
   MSG msg{};
   while (f.loaded()) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0) {
-      enable_others();
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
+      // The program is to end: the dialog goes without a question, the quit goes on to the
+      // main loop, and what opened the dialog does not resume.
+      const int code = static_cast<int>(msg.wParam);
+      PostQuitMessage(code);
+      throw QuitRequested{code};
     }
     if (got < 0) break;
-    if (!translate_keys(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    dispatch(msg);
   }
-  f.set_before_destroy(nullptr);
+}
+
+void Win32Toolkit::fail(std::exception_ptr failure) {
+  if (!failure_) failure_ = std::move(failure);
+  PostQuitMessage(1);
+}
+
+void Win32Toolkit::rethrow_failure() {
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void Win32Toolkit::dispatch(const MSG& msg) {
+  if (!translate_keys(msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  rethrow_failure();
 }
 
 HWND Win32Toolkit::active_window() const {
@@ -159,7 +188,18 @@ std::optional<std::string> Win32Toolkit::set_clipboard_text(std::string_view tex
 
 bool Win32Toolkit::translate_keys(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
-  if (msg.wParam != VK_TAB && msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  switch (msg.wParam) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+      break;
+    default:
+      return false;
+  }
   for (Win32Form* f : forms_) {
     if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
       return f->handle_key(msg.wParam);
@@ -170,15 +210,24 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
 
 int Win32Toolkit::run(Form& main) {
   MSG msg{};
-  while (main.loaded()) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) return got == 0 ? static_cast<int>(msg.wParam) : 1;
-    if (!translate_keys(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+  try {
+    while (main.loaded()) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        rethrow_failure();
+        return got == 0 ? static_cast<int>(msg.wParam) : 1;
+      }
+      dispatch(msg);
     }
+  } catch (const QuitRequested& quit) {
+    return quit.exit_code;
   }
   return 0;
+}
+
+void report_fatal(std::string_view what) {
+  const std::wstring prompt = L"Velquist cannot go on.\n\n" + widen(what);
+  MessageBoxW(nullptr, prompt.c_str(), L"Error", MB_ICONWARNING | MB_OK);
 }
 
 }  // namespace tk::win32

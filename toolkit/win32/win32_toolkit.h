@@ -2,14 +2,22 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "toolkit/toolkit.h"
+#include "toolkit/win32/accessibility.h"
 
 namespace tk::win32 {
 
 class Win32Form;
+
+// Ends the modal show and the message loop when the program is asked to quit (WM_QUIT) while a
+// dialog is up: what opened the dialog must not go on.
+struct QuitRequested {
+  int exit_code;
+};
 
 // The toolkit on the Win32 API. One per program; every window of the program belongs to it.
 class Win32Toolkit : public Toolkit {
@@ -26,17 +34,25 @@ class Win32Toolkit : public Toolkit {
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
 
-  // Runs the message loop until the window is gone or the program is asked to quit.
+  // Runs the message loop until the window is gone or the program is asked to quit, and gives
+  // the exit code. A failure inside a handler comes out of here as the exception it was.
   int run(Form& main);
-  // Handles the keys that work across a whole window (Tab, Enter, Esc); true when it took msg.
+  // Delivers one message, the window-wide keys first, then passes on any failure it caused.
+  void dispatch(const MSG& msg);
+  // Handles the keys that work across a whole window (Tab, arrows, Enter, Esc); true when it
+  // took msg.
   bool translate_keys(const MSG& msg);
+  // Keeps a failure from a window procedure for the message loop and asks the loop to end.
+  void fail(std::exception_ptr failure);
 
   HINSTANCE instance() const { return instance_; }
   int icon_resource() const { return icon_resource_; }
+  Accessibility& accessibility() { return accessibility_; }
 
  private:
   friend class Win32Form;
   HWND active_window() const;
+  void rethrow_failure();
 
   HINSTANCE instance_;
   int icon_resource_;
@@ -44,6 +60,11 @@ class Win32Toolkit : public Toolkit {
   BYTE charset_;
   bool ole_ready_;
   std::vector<Win32Form*> forms_;
+  std::exception_ptr failure_;
+  Accessibility accessibility_;
 };
+
+// For the program's entry: the last word when it cannot go on.
+void report_fatal(std::string_view what);
 
 }  // namespace tk::win32

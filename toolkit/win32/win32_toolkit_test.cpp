@@ -8,14 +8,16 @@
 #include "main_window/main_layout.h"
 #include "tests/game_folder.h"
 #include "tests/win32_driver.h"
-#include "toolkit/win32/text.h"
 #include "toolkit/win32/win32_form.h"
+#include "winapi/text.h"
 
 namespace tk::win32 {
 namespace {
 
 using vq::testing::BoxAnswerer;
 using vq::testing::pump;
+using winapi::narrow;
+using winapi::widen;
 
 struct Rig {
   Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
@@ -215,7 +217,8 @@ TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
   rig.toolkit.show(f);
   pump(rig.toolkit);
   EXPECT_EQ(GetFocus(), f.child("button_exit"));
-  for (const char* next : {"button_about", "button_home", "button_data", "button_exit"}) {
+  // The page buttons are one stop: the selected one.
+  for (const char* next : {"button_home", "button_exit", "button_home"}) {
     PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
     pump(rig.toolkit);
     EXPECT_EQ(GetFocus(), f.child(next)) << next;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tk::win32 {
+namespace winapi {
 
 inline std::wstring widen(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -41,4 +41,4 @@ inline std::string system_reason(DWORD code) {
   return narrow(text);
 }
 
-}  // namespace tk::win32
+}  // namespace winapi

@@ -1,0 +1,50 @@
+#include "toolkit/win32/accessibility.h"
+
+#include "winapi/text.h"
+
+namespace tk::win32 {
+
+namespace {
+
+long role_id(look::Role role) {
+  switch (role) {
+    case look::Role::grouping:
+      return ROLE_SYSTEM_GROUPING;
+    case look::Role::link:
+      return ROLE_SYSTEM_LINK;
+    case look::Role::none:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool Accessibility::describe(HWND hwnd, const look::Accessible& what) {
+  if (what.role == look::Role::none && what.name.empty()) return true;
+  if (!tried_) {
+    tried_ = true;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(services_.put())))) {
+      services_.reset();
+    }
+  }
+  if (services_.get() == nullptr) return false;
+  bool done = true;
+  if (what.role != look::Role::none) {
+    VARIANT role{};
+    role.vt = VT_I4;
+    role.lVal = role_id(what.role);
+    done =
+        SUCCEEDED(services_->SetHwndProp(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, role));
+  }
+  if (!what.name.empty()) {
+    const std::wstring name = winapi::widen(what.name);
+    done = SUCCEEDED(services_->SetHwndPropStr(hwnd, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                               name.c_str())) &&
+           done;
+  }
+  return done;
+}
+
+}  // namespace tk::win32

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <oleacc.h>
+#include <windows.h>
+
+#include "toolkit/win32/gdi.h"
+#include "toolkit/win32/look.h"
+
+namespace tk::win32 {
+
+// Tells the system's accessibility proxies what a window's text and class do not: that a
+// captioned frame is a group of that name, that a label is a link, what a list is for. The
+// service is asked for when a screen reader first looks, so a run without one never loads it.
+class Accessibility {
+ public:
+  Accessibility() = default;
+  Accessibility(const Accessibility&) = delete;
+  Accessibility& operator=(const Accessibility&) = delete;
+
+  // False when the system has no such service; nothing is lost then but the extra names.
+  bool describe(HWND hwnd, const look::Accessible& what);
+
+ private:
+  ComPtr<IAccPropServices> services_;
+  bool tried_ = false;
+};
+
+}  // namespace tk::win32

@@ -1,0 +1,71 @@
+#include "toolkit/win32/folder_model.h"
+
+namespace tk::win32::folders {
+
+namespace {
+
+bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string root_of(std::string_view path) {
+  if (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':') {
+    return std::string(path.substr(0, 2)) + '\\';
+  }
+  if (path.starts_with("\\\\")) {
+    // \\server\share: the share is the root; a server alone is no folder.
+    const std::size_t server_end = path.find('\\', 2);
+    if (server_end == std::string_view::npos || server_end == 2) return {};
+    const std::size_t share_end = path.find('\\', server_end + 1);
+    const std::string_view share = path.substr(0, share_end);
+    if (share.size() == server_end + 1) return {};
+    return std::string(share) + '\\';
+  }
+  return {};
+}
+
+std::vector<std::string> chain(std::string_view path) {
+  const std::string root = root_of(path);
+  if (root.empty()) return {std::string(path)};
+  std::vector<std::string> out{root};
+  std::string walked = root;
+  for (std::size_t pos = root.size() - 1; pos < path.size();) {
+    std::size_t next = path.find('\\', pos);
+    if (next == std::string_view::npos) next = path.size();
+    if (next > pos) {
+      walked = child(walked, path.substr(pos, next - pos));
+      out.push_back(walked);
+    }
+    pos = next + 1;
+  }
+  return out;
+}
+
+std::string child(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (out.empty() || out.back() != '\\') out += '\\';
+  out += name;
+  return out;
+}
+
+std::string label(std::string_view path) {
+  const std::string root = root_of(path);
+  if (!root.empty() && path.size() <= root.size()) {
+    // A share's root shows as the share, without the trailing separator.
+    return path.starts_with("\\\\") ? std::string(path.substr(0, root.size() - 1))
+                                    : std::string(path);
+  }
+  const std::size_t slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string(path) : std::string(path.substr(slash + 1));
+}
+
+std::string normalised(std::string_view path) {
+  if (path.size() == 2 && is_drive_letter(path[0]) && path[1] == ':')
+    return std::string(path) + '\\';
+  if (path.starts_with("\\\\") && root_of(path).size() == path.size() + 1) {
+    return std::string(path) + '\\';
+  }
+  return std::string(path);
+}
+
+}  // namespace tk::win32::folders

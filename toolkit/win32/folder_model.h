@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the folder list shows of a path, apart from the system: paths are UTF-8 with backslashes.
+namespace tk::win32::folders {
+
+// The root of a path: "C:\" for a drive path, "\\server\share\" for a network path; empty when
+// the path has neither.
+std::string root_of(std::string_view path);
+
+// The folder itself and its parents, from the root down; the root is the first and a path
+// without a root is its own only entry.
+std::vector<std::string> chain(std::string_view path);
+
+// A folder inside another.
+std::string child(std::string_view folder, std::string_view name);
+
+// What the list shows for one entry: the root whole, any other folder by its own name.
+std::string label(std::string_view path);
+
+// A drive given as "C:" means its root.
+std::string normalised(std::string_view path);
+
+}  // namespace tk::win32::folders

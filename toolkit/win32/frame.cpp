@@ -1,0 +1,61 @@
+// The borderless frame of a page stack and the captioned frame.
+#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/win32_form.h"
+#include "winapi/text.h"
+
+namespace tk::win32 {
+
+void Frame::create() { make_window(frame_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT); }
+
+void Frame::set_text(std::string_view text) {
+  Widget::set_text(text);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT rc{};
+      GetClientRect(hwnd(), &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_PAINT:
+      if (row().kind == Kind::group) {
+        PAINTSTRUCT ps{};
+        const HDC dc = BeginPaint(hwnd(), &ps);
+        paint_caption(dc);
+        EndPaint(hwnd(), &ps);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The frame draws its own etched border and title, so that it can clip its children and paint
+// its whole background like any other frame.
+void Frame::paint_caption(HDC dc) {
+  RECT rc{};
+  GetClientRect(hwnd(), &rc);
+  const std::wstring caption = winapi::widen(text());
+  const HGDIOBJ old = SelectObject(dc, font(false));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  RECT edge = rc;
+  edge.top = tm.tmHeight / 2;
+  DrawEdge(dc, &edge, EDGE_ETCHED, BF_RECT);
+  RECT title{px(120), 0, rc.right - px(120), tm.tmHeight};
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  title.left -= px(30);
+  title.right += px(30);
+  FillRect(dc, &title, GetSysColorBrush(COLOR_BTNFACE));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  DrawTextW(dc, caption.c_str(), -1, &title, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+}
+
+}  // namespace tk::win32

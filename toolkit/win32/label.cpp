@@ -1,0 +1,108 @@
+// Static texts: the label, the line and the locked text box.
+#include <algorithm>
+
+#include "toolkit/win32/look.h"
+#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/win32_form.h"
+#include "winapi/text.h"
+
+namespace tk::win32 {
+
+void Label::create() {
+  make_window(L"STATIC",
+              SS_NOTIFY | SS_NOPREFIX | ((row().flags & flag::centred) != 0 ? SS_CENTER : SS_LEFT),
+              0);
+}
+
+void Label::place() {
+  Widget::place();
+  if (underline_) SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(true)), TRUE);
+  if ((row().flags & flag::grow_to_fit) != 0) fit_to_text();
+}
+
+std::optional<LRESULT> Label::color_static(HDC dc) {
+  const look::Theme theme{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HOTLIGHT)};
+  SetTextColor(dc, look::text_color(color_, (row().flags & flag::link) != 0, form_.high_contrast(),
+                                    theme, GetSysColor(COLOR_BTNTEXT)));
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void Label::set_text(std::string_view text) {
+  Widget::set_text(text);
+  if ((row().flags & flag::grow_to_fit) != 0) fit_to_text();
+}
+
+void Label::set_fore_color(std::uint32_t colorref) {
+  if (color_ == colorref) return;
+  color_ = colorref;
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void Label::set_underline(bool on) {
+  if (underline_ == on) return;
+  underline_ = on;
+  SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(on)), TRUE);
+}
+
+void Label::fit_to_text() {
+  const std::wstring shown = winapi::widen(text());
+  const HDC dc = GetDC(hwnd());
+  const HGDIOBJ old = SelectObject(dc, font(underline_));
+  RECT rc{0, 0, 0, 0};
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &rc,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd(), dc);
+  SetWindowPos(hwnd(), nullptr, 0, 0, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(hwnd());
+      pressed_ = true;
+      form_.raise(name(), Event::mouse_down);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      if (!pressed_) return 0;
+      pressed_ = false;
+      ReleaseCapture();
+      const HWND self = hwnd();
+      const std::string label(name());
+      form_.raise(label, Event::mouse_up);
+      RECT rc{};
+      GetClientRect(self, &rc);
+      const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      if (PtInRect(&rc, at)) form_.raise(label, Event::click);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if ((row().flags & flag::cross_cursor) != 0) {
+        SetCursor(LoadCursorW(nullptr, IDC_CROSS));
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+void Line::create() { make_window(L"STATIC", 0, 0); }
+
+std::optional<LRESULT> Line::color_static(HDC) {
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(static_cast<int>(row().color & 0xFFu)));
+}
+
+void TextBox::create() {
+  make_window(L"EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE);
+}
+
+}  // namespace tk::win32

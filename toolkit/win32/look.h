@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/layout.h"
+
+// Rules of the Win32 look that need no system to check: fonts, colours, scaling, and what a
+// screen reader is told.
+namespace tk::win32::look {
+
+// The face and character set that every text uses. The layouts' Chinese face name is kept where
+// the system knows it; where it knows only the English name, that name; where neither, the
+// system's message font with the default character set, since asking for a missing face with the
+// Chinese set can give a font without Latin letters.
+struct Face {
+  std::string name;
+  bool chinese_charset;
+};
+Face choose_face(bool chinese_name_found, bool english_name_found, std::string_view message_font);
+
+// The DPI to lay a window out at: the window's own where the system tells it (Windows 10), else
+// its monitor's (8.1), else the system's (7).
+int pick_dpi(std::optional<int> window, std::optional<int> monitor, int system);
+
+// A system metric for a DPI, from its value at the system DPI where the system cannot give it
+// for another DPI.
+int metric_at(int value_at_system_dpi, int system_dpi, int dpi);
+
+// The colours of the current theme that a high-contrast theme gives text.
+struct Theme {
+  std::uint32_t text;
+  std::uint32_t link;
+};
+// The colour a label's text shows in. Under high contrast a fixed colour gives way to the
+// theme's text colour, or its link colour for a link, so that it keeps the contrast the user
+// chose; system colours and the defaults follow the theme anyway.
+std::uint32_t text_color(std::uint32_t color, bool link, bool high_contrast, const Theme& theme,
+                         std::uint32_t default_text);
+
+// What a screen reader is told of a control beyond its window text.
+enum class Role { none, grouping, link };
+struct Accessible {
+  Role role = Role::none;
+  std::string name;  // empty: the system's own name for the control
+};
+Accessible accessible(const Control& row);
+
+}  // namespace tk::win32::look

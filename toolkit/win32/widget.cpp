@@ -1,0 +1,159 @@
+#include "toolkit/win32/widget.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/win32_form.h"
+#include "toolkit/win32/win32_toolkit.h"
+#include "winapi/text.h"
+
+namespace tk::win32 {
+
+namespace {
+
+constexpr UINT_PTR subclass_id = 0x5651;  // "VQ"
+// The window property that holds a child window's control object.
+constexpr wchar_t widget_property[] = L"Velquist.Widget";
+
+}  // namespace
+
+Widget::Widget(Win32Form& form, const Control& row, Widget* parent)
+    : form_(form), row_(row), parent_(parent) {}
+
+Widget::~Widget() {
+  if (hwnd_ == nullptr) return;
+  RemoveWindowSubclass(hwnd_, proc, subclass_id);
+  RemovePropW(hwnd_, widget_property);
+}
+
+HWND Widget::parent_hwnd() const { return parent_ != nullptr ? parent_->hwnd() : form_.hwnd(); }
+
+Widget* Widget::of(HWND hwnd) {
+  return hwnd == nullptr ? nullptr : static_cast<Widget*>(GetPropW(hwnd, widget_property));
+}
+
+void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
+  hwnd_ = CreateWindowExW(ex_style, window_class, winapi::widen(row_.caption).c_str(),
+                          style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                          parent_hwnd(), nullptr, form_.toolkit().instance(), nullptr);
+  if (hwnd_ == nullptr) {
+    throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created. " +
+                             winapi::system_reason(GetLastError()));
+  }
+  if (!SetWindowSubclass(hwnd_, proc, subclass_id, reinterpret_cast<DWORD_PTR>(this)) ||
+      !SetPropW(hwnd_, widget_property, this)) {
+    DestroyWindow(std::exchange(hwnd_, nullptr));
+    throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created.");
+  }
+}
+
+LRESULT Widget::pass(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(hwnd_, msg, wp, lp); }
+
+int Widget::px(int twips) const { return MulDiv(twips, form_.dpi(), 1440); }
+
+HFONT Widget::font(bool underline) const { return form_.font_for(row_, underline); }
+
+void Widget::place() {
+  if (hwnd_ == nullptr) return;
+  MoveWindow(hwnd_, px(row_.left), px(row_.top), std::max(px(row_.width), 1),
+             std::max(px(row_.height), 1), TRUE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(false)), TRUE);
+}
+
+bool Widget::reachable() const {
+  if (hwnd_ == nullptr || !IsWindowEnabled(hwnd_)) return false;
+  for (const Widget* p = parent_; p != nullptr; p = p->parent()) {
+    if (!IsWindowEnabled(p->hwnd()) || !IsWindowVisible(p->hwnd())) return false;
+  }
+  return true;
+}
+
+void Widget::set_text(std::string_view text) { SetWindowTextW(hwnd_, winapi::widen(text).c_str()); }
+
+std::string Widget::text() const {
+  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+  buffer.resize(static_cast<std::size_t>(
+      GetWindowTextW(hwnd_, buffer.data(), static_cast<int>(buffer.size()))));
+  return winapi::narrow(buffer);
+}
+
+LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                              DWORD_PTR data) {
+  auto* self = reinterpret_cast<Widget*>(data);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, proc, id);
+    RemovePropW(hwnd, widget_property);
+    self->forget_window();
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+  // A failure must not unwind through the system's code: the toolkit carries it to the message
+  // loop, which reports it.
+  try {
+    if (const auto r = reflect(msg, wp, lp)) return *r;
+    if (msg == WM_GETOBJECT) self->form_.describe_for_screen_readers();
+    if (const auto r = self->message(msg, wp, lp)) return *r;
+  } catch (...) {
+    self->form_.toolkit().fail(std::current_exception());
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (Widget* w = Widget::of(reinterpret_cast<HWND>(lp)); w != nullptr) {
+        w->command(HIWORD(wp));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+      if (Widget* w = Widget::of(reinterpret_cast<HWND>(lp)); w != nullptr) {
+        return w->color_static(reinterpret_cast<HDC>(wp));
+      }
+      break;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (Widget* w = Widget::of(item.hwndItem); w != nullptr) {
+        w->draw_item(item);
+        return TRUE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Widget> make_widget(Win32Form& form, const Control& row, Widget* parent,
+                                    int index) {
+  switch (row.kind) {
+    case Kind::label:
+      return std::make_unique<Label>(form, row, parent);
+    case Kind::line:
+      return std::make_unique<Line>(form, row, parent);
+    case Kind::text_box:
+      return std::make_unique<TextBox>(form, row, parent);
+    case Kind::button:
+      return std::make_unique<Button>(form, row, parent);
+    case Kind::option:
+      return std::make_unique<Option>(form, row, parent);
+    case Kind::frame:
+    case Kind::group:
+      return std::make_unique<Frame>(form, row, parent);
+    case Kind::image:
+      return std::make_unique<Image>(form, row, parent);
+    case Kind::timer:
+      return std::make_unique<Timer>(form, row, parent, static_cast<UINT_PTR>(index) + 1);
+    case Kind::drive_list:
+      return std::make_unique<DriveList>(form, row, parent);
+    case Kind::folder_list:
+      return std::make_unique<FolderList>(form, row, parent);
+  }
+  throw std::logic_error("no control kind for " + std::string(row.name));
+}
+
+}  // namespace tk::win32

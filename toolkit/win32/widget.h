@@ -1,0 +1,85 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/layout.h"
+
+namespace tk::win32 {
+
+class Win32Form;
+
+// One control of a form: its row of the layout and its child window, which carries this object
+// in its subclass data, so that a message finds its control in one read. Each kind adds its own
+// state and answers the messages it cares about.
+class Widget {
+ public:
+  Widget(Win32Form& form, const Control& row, Widget* parent);
+  virtual ~Widget();
+  Widget(const Widget&) = delete;
+  Widget& operator=(const Widget&) = delete;
+
+  const Control& row() const { return row_; }
+  std::string_view name() const { return row_.name; }
+  HWND hwnd() const { return hwnd_; }
+  Widget* parent() const { return parent_; }
+  // The window that holds this control's window: its frame's, or the form's.
+  HWND parent_hwnd() const;
+  // The control whose window this is, if it is one of the program's.
+  static Widget* of(HWND hwnd);
+
+  // Makes the child window; a control without one (a timer) makes nothing.
+  virtual void create() = 0;
+  // Moves to the row's place at the form's DPI and takes the font for it.
+  virtual void place();
+  // Whether the keyboard focus may be put here now: enabled, and in frames that are shown.
+  bool reachable() const;
+  virtual bool takes_focus() const { return false; }
+  // Enter while this control has the focus; false when Enter means nothing here.
+  virtual bool enter() { return false; }
+
+  // Notifications that the parent window reflects to the control they are about.
+  virtual void command(int /*code*/) {}
+  virtual std::optional<LRESULT> color_static(HDC /*dc*/) { return std::nullopt; }
+  virtual void draw_item(const DRAWITEMSTRUCT& /*item*/) {}
+
+  virtual void set_text(std::string_view text);
+  virtual std::string text() const;
+  // The window is gone; the object stays until its form goes.
+  void forget_window() { hwnd_ = nullptr; }
+
+ protected:
+  // Messages to the control's own window; nothing means the window's class handles it.
+  virtual std::optional<LRESULT> message(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) {
+    return std::nullopt;
+  }
+  // Creates the child window and attaches this object to it.
+  void make_window(const wchar_t* window_class, DWORD style, DWORD ex_style);
+  // The window class's own handling of a message.
+  LRESULT pass(UINT msg, WPARAM wp, LPARAM lp);
+  int px(int twips) const;
+  HFONT font(bool underline) const;
+
+  Win32Form& form_;
+
+ private:
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                               DWORD_PTR data);
+
+  const Control& row_;
+  Widget* parent_;
+  HWND hwnd_ = nullptr;
+};
+
+// Passes WM_COMMAND, WM_CTLCOLORSTATIC and WM_DRAWITEM from a parent window on to the control
+// they are about; nothing when msg is none of them or the control is not the program's.
+std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp);
+
+// The one place where a row's kind picks its class.
+std::unique_ptr<Widget> make_widget(Win32Form& form, const Control& row, Widget* parent, int index);
+
+}  // namespace tk::win32

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/win32/drive_model.h"
+#include "toolkit/win32/gdi.h"
+#include "toolkit/win32/widget.h"
+
+namespace tk::win32 {
+
+// The program's own window classes, for frames and images; the form registers them.
+inline constexpr wchar_t frame_class[] = L"VelquistFrame";
+inline constexpr wchar_t image_class[] = L"VelquistImage";
+
+// A static text. Shows '&' as it is; takes no focus; reports presses, releases and clicks.
+class Label : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  void place() override;
+  std::optional<LRESULT> color_static(HDC dc) override;
+  void set_text(std::string_view text) override;
+  void set_fore_color(std::uint32_t colorref);
+  void set_underline(bool on);
+
+ protected:
+  std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void fit_to_text();
+  std::uint32_t color_ = row().color;
+  bool underline_ = (row().flags & flag::underline) != 0;
+  bool pressed_ = false;
+};
+
+// A line in a system colour.
+class Line : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  std::optional<LRESULT> color_static(HDC dc) override;
+};
+
+// A locked single-line text box: the user can select and copy but not edit.
+class TextBox : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  bool takes_focus() const override { return row().tab >= 0; }
+};
+
+class Button : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  bool takes_focus() const override { return row().tab >= 0; }
+  bool enter() override;
+  void command(int code) override;
+};
+
+// An option button of the form's one group, drawn as a push button. It is selected only by a
+// real press (mouse, Space, Enter, an arrow key): Windows also sends a click when an unchecked
+// radio button merely takes the focus, and that one is not the user's.
+class Option : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  bool takes_focus() const override { return row().tab >= 0; }
+  bool enter() override;
+  void command(int code) override;
+  bool selected() const { return selected_; }
+  void set_selected(bool on);
+  // Selects this one of the group and reports the click.
+  void press();
+
+ protected:
+  std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  bool selected_ = (row().flags & flag::selected) != 0;
+  bool taking_focus_ = false;
+};
+
+// A frame of a page stack, or a captioned frame that draws its own border and title.
+class Frame : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  void set_text(std::string_view text) override;
+
+ protected:
+  std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void paint_caption(HDC dc);
+};
+
+// Stretches its picture, one of the program's resources, over the whole box.
+class Image : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+
+ protected:
+  std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  ComPtr<IPicture> picture_;
+};
+
+// A timer of the form's window; its id is its place in the layout, so a tick finds it at once.
+class Timer : public Widget {
+ public:
+  Timer(Win32Form& form, const Control& row, Widget* parent, UINT_PTR id)
+      : Widget(form, row, parent), id_(id) {}
+  ~Timer() override;
+  void create() override;
+  void place() override {}
+  void set_enabled(bool on);
+  bool enabled() const { return on_; }
+  void tick();
+
+ private:
+  UINT_PTR id_;
+  bool on_ = false;
+};
+
+// The machine's drives in a drop-down list; a drive is taken when the choice is made, not while
+// the user moves through the list.
+class DriveList : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  void place() override;
+  bool takes_focus() const override { return row().tab >= 0; }
+  bool enter() override;
+  void command(int code) override;
+  std::string drive() const;
+
+ private:
+  void input(drives::Input what);
+  std::vector<drives::Entry> entries_;
+  int in_use_ = -1;
+};
+
+// A folder's parents from its root down, the folder itself, then its subfolders; opening one
+// makes it the current folder.
+class FolderList : public Widget {
+ public:
+  using Widget::Widget;
+  void create() override;
+  void place() override;
+  bool takes_focus() const override { return row().tab >= 0; }
+  bool enter() override;
+  void command(int code) override;
+  void draw_item(const DRAWITEMSTRUCT& item) override;
+  std::string folder() const { return folder_; }
+  // Raises the change event when the folder differs from the one shown.
+  void set_folder(std::string_view path);
+
+ private:
+  void show(const std::string& path);
+  void open_highlighted();
+  std::string folder_;
+  std::vector<std::string> paths_;
+  std::vector<int> levels_;
+  int current_ = -1;
+};
+
+}  // namespace tk::win32
