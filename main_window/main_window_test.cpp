@@ -220,6 +220,46 @@ TEST(MainWindow, ExitEndsTheProgramFromAnyPageAndForm) {
   EXPECT_THROW(rig.f().press_key(Key::enter), ProgramEnded) << "Exit holds the focus";
 }
 
+TEST(MainWindow, TabReachesTheSelectedPageButtonOnlyAndTheArrowsChangeThePage) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  rig.ui.advance(10);
+  for (const char* next : {"button_home", "button_exit", "button_home"}) {
+    ASSERT_TRUE(f.press_key(Key::tab));
+    EXPECT_EQ(f.focused(), next);
+    rig.ui.advance(10);
+    EXPECT_EQ(f.front(""), "frame_home") << "the focus alone changes no page";
+  }
+  ASSERT_TRUE(f.press_key(Key::down));
+  rig.ui.advance(10);
+  EXPECT_EQ(f.focused(), "button_about");
+  EXPECT_EQ(f.front(""), "frame_about");
+  ASSERT_TRUE(f.press_key(Key::down));
+  rig.ui.advance(10);
+  EXPECT_EQ(f.front(""), "frame_data") << "the arrows wrap round the group";
+  // On the Data page, Tab goes on into the page after the page buttons.
+  ASSERT_TRUE(f.press_key(Key::tab));
+  EXPECT_EQ(f.focused(), "button_install_veh");
+  ASSERT_TRUE(f.press_key(Key::shift_tab));
+  EXPECT_EQ(f.focused(), "button_data");
+}
+
+TEST(MainWindow, TheFocusFollowsTheFormInFrontOfTheDataPage) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  f.select("button_data");
+  rig.ui.advance(10);
+  ASSERT_TRUE(f.click("but_manual"));
+  EXPECT_EQ(f.focused(), "text_veh");
+  ASSERT_TRUE(f.press_key(Key::shift_tab));
+  EXPECT_EQ(f.focused(), "button_exit") << "the page buttons are disabled";
+  ASSERT_TRUE(f.press_key(Key::shift_tab));
+  EXPECT_EQ(f.focused(), "but_auto");
+  ASSERT_TRUE(f.press_key(Key::enter));
+  EXPECT_EQ(f.front(""), "frame_data");
+  EXPECT_EQ(f.focused(), "button_install_veh");
+}
+
 TEST(MainWindow, TheCloseBoxClosesWithoutAQuestion) {
   MainRig rig;
   rig.f().close_box();

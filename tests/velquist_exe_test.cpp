@@ -214,6 +214,47 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
   EXPECT_EQ(app.ended_with(5000), 0);
 }
 
+// The window that has the keyboard focus in the program's GUI thread.
+HWND focus_of(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+HWND wait_for_focus(HWND window, HWND wanted) {
+  HWND focus = nullptr;
+  for (int i = 0; i < 40 && (focus = focus_of(window)) != wanted; ++i) Sleep(25);
+  return focus;
+}
+
+TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
+  Running app(exe_path());
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  const HWND exit = children_named(main, L"Exit").front();
+  const HWND home = children_named(main, L"Home").front();
+  const HWND thanks = children_named(main, L"Thank you for using my mod!").front();
+  EXPECT_EQ(wait_for_focus(main, exit), exit);
+  for (const HWND next : {home, exit}) {
+    PostMessageW(focus_of(main), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(wait_for_focus(main, next), next);
+    Sleep(50);
+    EXPECT_TRUE(IsWindowVisible(thanks)) << "Tab changed the page";
+  }
+  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
+  Sleep(100);
+  const HWND manual = children_named(main, L"Manual").front();
+  SendMessageW(manual, BM_CLICK, 0, 0);
+  Sleep(100);
+  const HWND focus = focus_of(main);
+  EXPECT_NE(focus, manual);
+  EXPECT_TRUE(IsWindowVisible(focus)) << "the focus is on a control that is not shown";
+  SendMessageW(exit, BM_CLICK, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
 TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   testing::GameFolder game("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF");
   game.write("carmods.dat", "mods\r\nstallion, nto_b_l\r\nend");
@@ -237,6 +278,7 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(IsWindowEnabled(main));
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), main) << "a modal dialog is owned by its main window";
   HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
   ASSERT_NE(list, nullptr);
   // A double-click on the highlighted folder: the one the program was started from.

@@ -73,11 +73,65 @@ bool HeadlessForm::enabled(std::string_view name) const { return state(name).ena
 bool HeadlessForm::selected(std::string_view name) const { return state(name).selected; }
 
 void HeadlessForm::bring_to_front(std::string_view name) {
-  auto& stack = stacks_[std::string(control(name).parent)];
+  const Control& c = control(name);
+  auto& stack = stacks_[std::string(c.parent)];
   const auto it = std::find(stack.begin(), stack.end(), name);
   if (it == stack.end() || it + 1 == stack.end()) return;
+  const std::string behind = stack.back();
   std::rotate(it, it + 1, stack.end());
   ++restacks_;
+  if (c.kind == Kind::frame) move_focus_from_hidden(behind, c.name);
+}
+
+// As on Windows: a control in a frame that goes behind keeps no focus; it goes to the first
+// control of the frame in front, or to the window's first.
+void HeadlessForm::move_focus_from_hidden(std::string_view behind, std::string_view in_front) {
+  const auto inside = [&](std::string_view name, std::string_view frame) {
+    for (const Control* p = &control(name); !p->parent.empty(); p = &control(p->parent)) {
+      if (p->parent == frame) return true;
+    }
+    return false;
+  };
+  if (focus_.empty() || !inside(focus_, behind)) return;
+  const auto stops = tab_stops();
+  const auto it = std::find_if(stops.begin(), stops.end(),
+                               [&](const Control* c) { return inside(c->name, in_front); });
+  if (it != stops.end()) {
+    focus_ = (*it)->name;
+  } else if (!stops.empty()) {
+    focus_ = stops.front()->name;
+  }
+}
+
+bool HeadlessForm::on_front_page(std::string_view name) const {
+  for (const Control* c = &control(name); !c->parent.empty();) {
+    const Control& parent = control(c->parent);
+    if (parent.kind == Kind::frame && front(parent.parent) != parent.name) return false;
+    c = &parent;
+  }
+  return true;
+}
+
+// By tab index; the option group is one stop, its selected button where that can be reached.
+std::vector<const Control*> HeadlessForm::tab_stops() const {
+  std::vector<const Control*> order;
+  const Control* group = nullptr;
+  for (const Control& c : layout().controls) {
+    if (!takes_focus(c) || !accepts_input(c.name) || !on_front_page(c.name)) continue;
+    if (c.kind != Kind::option) {
+      order.push_back(&c);
+      continue;
+    }
+    const bool sel = state(c.name).selected;
+    if (group == nullptr || (sel && !state(group->name).selected) ||
+        (sel == state(group->name).selected && c.tab < group->tab)) {
+      group = &c;
+    }
+  }
+  if (group != nullptr) order.push_back(group);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Control* a, const Control* b) { return a->tab < b->tab; });
+  return order;
 }
 
 std::string HeadlessForm::front(std::string_view parent) const {
@@ -199,18 +253,30 @@ bool HeadlessForm::press_key(Key key) {
     }
     return false;
   }
-  if (key == Key::tab) {
-    std::vector<const Control*> order;
-    for (const Control& c : layout().controls) {
-      if (takes_focus(c) && accepts_input(c.name)) order.push_back(&c);
-    }
+  if (key == Key::tab || key == Key::shift_tab) {
+    const auto order = tab_stops();
     if (order.empty()) return false;
-    std::sort(order.begin(), order.end(),
-              [](const Control* a, const Control* b) { return a->tab < b->tab; });
     auto it = std::find_if(order.begin(), order.end(),
                            [&](const Control* c) { return c->name == focus_; });
-    focus_ = (it == order.end() || it + 1 == order.end()) ? order.front()->name : (*(it + 1))->name;
+    if (key == Key::tab) {
+      focus_ =
+          (it == order.end() || it + 1 == order.end()) ? order.front()->name : (*(it + 1))->name;
+    } else {
+      focus_ = (it == order.end() || it == order.begin()) ? order.back()->name : (*(it - 1))->name;
+    }
     return true;
+  }
+  if (key == Key::up || key == Key::down) {
+    if (focus_.empty() || control(focus_).kind != Kind::option) return false;
+    std::vector<const Control*> group;
+    for (const Control& c : layout().controls) {
+      if (c.kind == Kind::option && accepts_input(c.name)) group.push_back(&c);
+    }
+    const auto it = std::find_if(group.begin(), group.end(),
+                                 [&](const Control* c) { return c->name == focus_; });
+    if (it == group.end()) return false;
+    const std::size_t at = static_cast<std::size_t>(it - group.begin());
+    return click(group[(at + (key == Key::down ? 1 : group.size() - 1)) % group.size()]->name);
   }
   if (focus_.empty()) return false;
   const Control& c = control(focus_);

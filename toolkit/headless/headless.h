@@ -41,7 +41,7 @@ struct Drive {
   bool readable = true;
 };
 
-enum class Key { tab, enter, space, escape };
+enum class Key { tab, shift_tab, enter, space, escape, up, down };
 
 class HeadlessToolkit;
 
@@ -108,6 +108,10 @@ class HeadlessForm : public Form {
   State& state(std::string_view control);
   const State& state(std::string_view control) const;
   bool accepts_input(std::string_view control) const;
+  // Whether every frame that holds the control is the one in front of its stack.
+  bool on_front_page(std::string_view control) const;
+  std::vector<const Control*> tab_stops() const;
+  void move_focus_from_hidden(std::string_view frame_behind, std::string_view frame_in_front);
   void fire_due_timer(std::int64_t now);
   std::optional<std::int64_t> next_timer_due() const;
 

@@ -1,0 +1,345 @@
+// The Windows behaviour that the toolkit must get right although Wine may not show the fault:
+// where Wine does not act as Windows does, the test makes it.
+#include <gtest/gtest.h>
+#include <oleacc.h>
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "folder_dialog/direction_load.h"
+#include "main_window/credits.h"
+#include "main_window/main_layout.h"
+#include "tests/win32_driver.h"
+#include "toolkit/win32/dpi.h"
+#include "toolkit/win32/win32_form.h"
+#include "toolkit/win32/win32_toolkit.h"
+#include "winapi/text.h"
+
+namespace tk::win32 {
+namespace {
+
+using vq::testing::pump;
+
+struct Rig {
+  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
+  Win32Form& make(const Layout& layout) {
+    forms.push_back(toolkit.create(layout));
+    return static_cast<Win32Form&>(*forms.back());
+  }
+  Win32Toolkit toolkit;
+  std::vector<std::unique_ptr<Form>> forms;
+};
+
+// Windows sends BN_CLICKED from inside an unchecked radio button's own WM_SETFOCUS. A hook puts
+// that behaviour into every radio button as it is created, beneath the toolkit's own subclass.
+class RadioClicksOnFocus {
+ public:
+  RadioClicksOnFocus()
+      : hook_(SetWindowsHookExW(WH_CBT, on_create, nullptr, GetCurrentThreadId())) {}
+  ~RadioClicksOnFocus() { UnhookWindowsHookEx(hook_); }
+
+ private:
+  static constexpr wchar_t original[] = L"test.original";
+  static LRESULT CALLBACK on_create(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND) {
+      const auto* cs = reinterpret_cast<CBT_CREATEWNDW*>(lp)->lpcs;
+      const bool button =
+          !IS_INTRESOURCE(cs->lpszClass) && lstrcmpiW(cs->lpszClass, L"BUTTON") == 0;
+      if (button && (cs->style & BS_TYPEMASK) == BS_RADIOBUTTON) {
+        const auto hwnd = reinterpret_cast<HWND>(wp);
+        SetPropW(hwnd, original,
+                 reinterpret_cast<HANDLE>(SetWindowLongPtrW(
+                     hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&radio_proc))));
+      }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static LRESULT CALLBACK radio_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const auto proc = reinterpret_cast<WNDPROC>(GetPropW(hwnd, original));
+    const LRESULT r = CallWindowProcW(proc, hwnd, msg, wp, lp);
+    if (msg == WM_SETFOCUS && SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_UNCHECKED) {
+      SendMessageW(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(hwnd));
+    }
+    return r;
+  }
+  HHOOK hook_;
+};
+
+void key(Win32Toolkit& toolkit, WPARAM which) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, which, 0);
+  pump(toolkit);
+}
+
+TEST(Win32Rules, PageButtonsAreOneTabStopAndTheFocusAloneSelectsNothing) {
+  const RadioClicksOnFocus as_on_windows;
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  std::string clicks;
+  for (const char* b : {"button_data", "button_home", "button_about"}) {
+    f.on(b, Event::click, [&clicks, b] { clicks += std::string(b) + " "; });
+  }
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  ASSERT_EQ(GetFocus(), f.child("button_exit"));
+  for (const char* next : {"button_home", "button_exit", "button_home"}) {
+    key(rig.toolkit, VK_TAB);
+    EXPECT_EQ(GetFocus(), f.child(next)) << next;
+  }
+  EXPECT_TRUE(f.selected("button_home"));
+  // Focus given by other means (a screen reader, a click that is then dragged away).
+  SetFocus(f.child("button_about"));
+  EXPECT_TRUE(f.selected("button_home"));
+  EXPECT_EQ(clicks, "");
+  // The arrows move in the group in the column's order, wrap, and select as a press does.
+  SetFocus(f.child("button_home"));
+  key(rig.toolkit, VK_DOWN);
+  EXPECT_TRUE(f.selected("button_about"));
+  EXPECT_EQ(GetFocus(), f.child("button_about"));
+  key(rig.toolkit, VK_RIGHT);
+  EXPECT_TRUE(f.selected("button_data"));
+  key(rig.toolkit, VK_UP);
+  EXPECT_TRUE(f.selected("button_about"));
+  EXPECT_EQ(clicks, "button_about button_data button_about ");
+  EXPECT_EQ(SendMessageW(f.child("button_home"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  // Shift+Tab and Tab now stop at the newly selected one.
+  key(rig.toolkit, VK_TAB);
+  key(rig.toolkit, VK_TAB);
+  EXPECT_EQ(GetFocus(), f.child("button_about"));
+  // A disabled group is no stop at all.
+  for (const char* b : {"button_data", "button_home", "button_about"}) f.set_enabled(b, false);
+  SetFocus(f.child("button_exit"));
+  key(rig.toolkit, VK_TAB);
+  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+}
+
+TEST(Win32Rules, TheFocusLeavesAFrameThatGoesBehind) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  rig.toolkit.show(f);
+  f.bring_to_front("frame_data");
+  pump(rig.toolkit);
+  SetFocus(f.child("but_manual"));
+  f.bring_to_front("frame_data_man");
+  EXPECT_EQ(GetFocus(), f.child("text_veh")) << "the first by tab index of the frame in front";
+  EXPECT_TRUE(IsWindowVisible(GetFocus()));
+  f.bring_to_front("frame_data");
+  EXPECT_EQ(GetFocus(), f.child("button_install_veh"));
+  // A frame with nothing to focus: the window's first control.
+  f.bring_to_front("frame_about");
+  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  // Focus outside the frame stays where it is.
+  f.bring_to_front("frame_home");
+  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+}
+
+TEST(Win32Rules, TheDialogIsOwnedByTheWindowThatWasActiveAndCentredOnItsMonitor) {
+  Rig rig;
+  Win32Form& main = rig.make(vq::main_layout);
+  rig.toolkit.show(main);
+  pump(rig.toolkit);
+  Win32Form& dialog = rig.make(vq::direction_load_layout);
+  HWND owner = nullptr;
+  HMONITOR monitor = nullptr;
+  dialog.on_close_request([&](bool&) {
+    owner = GetWindow(dialog.hwnd(), GW_OWNER);
+    monitor = MonitorFromWindow(dialog.hwnd(), MONITOR_DEFAULTTONULL);
+  });
+  PostMessageW(dialog.hwnd(), WM_CLOSE, 0, 0);
+  rig.toolkit.show_modal(dialog);
+  EXPECT_EQ(owner, main.hwnd());
+  EXPECT_EQ(monitor, MonitorFromWindow(main.hwnd(), MONITOR_DEFAULTTONULL));
+  EXPECT_TRUE(IsWindowEnabled(main.hwnd()));
+}
+
+TEST(Win32Rules, AQuitDuringTheModalShowEndsItAndWhatOpenedItDoesNotGoOn) {
+  Rig rig;
+  Win32Form& main = rig.make(vq::main_layout);
+  rig.toolkit.show(main);
+  Win32Form& dialog = rig.make(vq::direction_load_layout);
+  int requests = 0;
+  dialog.on_close_request([&](bool&) { ++requests; });
+  PostQuitMessage(3);
+  EXPECT_THROW(
+      {
+        try {
+          rig.toolkit.show_modal(dialog);
+        } catch (const QuitRequested& quit) {
+          EXPECT_EQ(quit.exit_code, 3);
+          throw;
+        }
+      },
+      QuitRequested);
+  EXPECT_FALSE(dialog.loaded());
+  EXPECT_EQ(requests, 0) << "the program ends; there is nothing to ask";
+  EXPECT_TRUE(IsWindowEnabled(main.hwnd()));
+  // The quit goes on to the main loop, which ends with its code.
+  EXPECT_EQ(rig.toolkit.run(main), 3);
+}
+
+TEST(Win32Rules, AFailureInAHandlerReachesTheMessageLoopNotTheSystem) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  f.on("button_exit", Event::click, [] { throw std::runtime_error("the handler failed"); });
+  rig.toolkit.show(f);
+  PostMessageW(f.child("button_exit"), BM_CLICK, 0, 0);
+  try {
+    rig.toolkit.run(f);
+    ADD_FAILURE() << "the loop went on";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the handler failed");
+  }
+}
+
+constexpr Control broken_rows[] = {
+    {"Timer9", Kind::timer, "", "", 0, 0, 0, 0, 900, -1, flag::timer_on, default_color, 10},
+    {"Orphan", Kind::label, "nowhere", "", 0, 0, 10, 10, 900, -1},
+};
+constexpr Layout broken{"broken", "A window that cannot be built", 1000, 1000, 0, broken_rows};
+
+TEST(Win32Rules, AWindowWhoseConstructionFailsIsGoneWithItsTimer) {
+  Rig rig;
+  EXPECT_THROW(rig.toolkit.create(broken), std::logic_error);
+  EXPECT_EQ(FindWindowW(L"VelquistForm", L"A window that cannot be built"), nullptr);
+  // No tick may reach a freed object.
+  pump(rig.toolkit, 50);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+}
+
+TEST(Win32Rules, LabelsShowAmpersandsAsTheyAre) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  for (const Control& c : vq::main_layout.controls) {
+    if (c.kind != Kind::label) continue;
+    EXPECT_NE(GetWindowLongPtrW(f.child(c.name), GWL_STYLE) & SS_NOPREFIX, 0) << c.name;
+  }
+  // A label that grows to fit measures every '&' too.
+  const std::wstring text = L"&&&&&&&&";
+  f.set_text("Label14", winapi::narrow(text));
+  const HWND label = f.child("Label14");
+  const HDC dc = GetDC(label);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT want{};
+  DrawTextW(dc, text.c_str(), -1, &want, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT got{};
+  GetClientRect(label, &got);
+  EXPECT_EQ(got.right, want.right);
+}
+
+TEST(Win32Rules, TheDriveIsTakenWhenTheChoiceIsMadeNotOnEveryHighlight) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  int changes = 0;
+  f.on("Drive1", Event::change, [&] { ++changes; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  const HWND list = f.child("Drive1");
+  const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  ASSERT_GE(count, 2) << "Wine gives at least C: and Z:";
+  const std::string first = f.drive("Drive1");
+  const int other = SendMessageW(list, CB_GETCURSEL, 0, 0) == 0 ? count - 1 : 0;
+  const auto notify = [&](int code) {
+    SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(list));
+  };
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(other), 0);
+  notify(CBN_SELCHANGE);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(f.drive("Drive1"), first);
+  notify(CBN_CLOSEUP);
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(f.drive("Drive1"), first);
+  notify(CBN_CLOSEUP);
+  EXPECT_EQ(changes, 1) << "closing on the drive in use is no new choice";
+  // Enter on the closed list takes the highlighted drive.
+  SendMessageW(list, CB_SETCURSEL, SendMessageW(list, CB_GETCURSEL, 0, 0) == 0 ? count - 1 : 0, 0);
+  notify(CBN_SELCHANGE);
+  SetFocus(list);
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+  pump(rig.toolkit);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(f.drive("Drive1"), first);
+}
+
+TEST(Win32Rules, TheFolderListOfANetworkPathStopsAtItsShare) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::direction_load_layout);
+  f.set_folder("Dir1", "\\\\server\\share\\games");
+  EXPECT_EQ(f.folder("Dir1"), "\\\\server\\share\\games");
+  const HWND list = f.child("Dir1");
+  std::vector<std::wstring> items;
+  for (int i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+    wchar_t text[MAX_PATH] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(items[0], L"\\\\server\\share");
+  EXPECT_EQ(items[1], L"games");
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(f.folder("Dir1"), "\\\\server\\share\\");
+}
+
+SIZE icon_size(HWND hwnd, WPARAM which) {
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
+  BITMAP bm{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return {bm.bmWidth, bm.bmHeight};
+}
+
+TEST(Win32Rules, TheIconsAreReloadedAtANewDpi) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  rig.toolkit.show(f);
+  const auto before = SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0);
+  EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 96));
+  RECT suggested{0, 0, 800, 600};
+  SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_NE(SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0), before);
+  EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 144));
+  EXPECT_EQ(icon_size(f.hwnd(), ICON_SMALL).cx, metric_for_dpi(SM_CXSMICON, 144));
+}
+
+std::wstring accessible_name(HWND hwnd) {
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&acc)))) {
+    return L"(none)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring out = SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr ? name : L"";
+  SysFreeString(name);
+  acc->Release();
+  return out;
+}
+
+// What Wine's proxies can read back: the names that come from window texts. The roles and the
+// names given through the accessibility service are checked by the rules' own test.
+TEST(Win32Rules, EachFileFrameIsNamedByItsCaptionForAScreenReader) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  for (const Control& c : vq::main_layout.controls) {
+    if (c.kind == Kind::group) {
+      EXPECT_EQ(accessible_name(f.child(c.name)), winapi::widen(c.caption)) << c.name;
+    }
+  }
+  EXPECT_EQ(accessible_name(f.child("button_install_veh")), L"Install");
+  EXPECT_EQ(accessible_name(f.child("Label8")), winapi::widen(vq::credits::link_address));
+}
+
+}  // namespace
+}  // namespace tk::win32
