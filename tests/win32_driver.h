@@ -4,12 +4,26 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 
 namespace vq::testing {
+
+// A toolkit of the test program's own and the windows a test makes with it.
+struct Rig {
+  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
+  tk::win32::Win32Form& make(const tk::Layout& layout) {
+    forms.push_back(toolkit.create(layout));
+    return static_cast<tk::win32::Win32Form&>(*forms.back());
+  }
+  tk::win32::Win32Toolkit toolkit;
+  std::vector<std::unique_ptr<tk::Form>> forms;
+};
 
 // Dispatches what is queued, the toolkit's window keys first, for about ms milliseconds.
 inline void pump(tk::win32::Win32Toolkit& toolkit, DWORD ms = 0) {

@@ -7,37 +7,28 @@ namespace tk::win32 {
 
 void Frame::create() { make_window(frame_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT); }
 
-void Frame::set_text(std::string_view text) {
-  Widget::set_text(text);
+std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
+  if (msg != WM_ERASEBKGND) return std::nullopt;
+  return erase_background(hwnd(), reinterpret_cast<HDC>(wp));
+}
+
+void Group::set_text(std::string_view text) {
+  Frame::set_text(text);
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
-  switch (msg) {
-    case WM_ERASEBKGND: {
-      RECT rc{};
-      GetClientRect(hwnd(), &rc);
-      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
-    case WM_PAINT:
-      if (row().kind == Kind::group) {
-        PAINTSTRUCT ps{};
-        const HDC dc = BeginPaint(hwnd(), &ps);
-        paint_caption(dc);
-        EndPaint(hwnd(), &ps);
-        return 0;
-      }
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
+std::optional<LRESULT> Group::message(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT) return Frame::message(msg, wp, lp);
+  PAINTSTRUCT ps{};
+  const HDC dc = BeginPaint(hwnd(), &ps);
+  paint(dc);
+  EndPaint(hwnd(), &ps);
+  return 0;
 }
 
-// The frame draws its own etched border and title, so that it can clip its children and paint
+// Drawn by the frame itself rather than a group box, so that it can clip its children and paint
 // its whole background like any other frame.
-void Frame::paint_caption(HDC dc) {
+void Group::paint(HDC dc) {
   RECT rc{};
   GetClientRect(hwnd(), &rc);
   const std::wstring caption = winapi::widen(text());

@@ -44,12 +44,8 @@ void Image::create() {
 
 std::optional<LRESULT> Image::message(UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
-    case WM_ERASEBKGND: {
-      RECT rc{};
-      GetClientRect(hwnd(), &rc);
-      FillRect(reinterpret_cast<HDC>(wp), &rc, GetSysColorBrush(COLOR_BTNFACE));
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return erase_background(hwnd(), reinterpret_cast<HDC>(wp));
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       const HDC dc = BeginPaint(hwnd(), &ps);

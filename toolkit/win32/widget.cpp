@@ -128,6 +128,13 @@ std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) {
   return std::nullopt;
 }
 
+LRESULT erase_background(HWND hwnd, HDC dc) {
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+  return 1;
+}
+
 std::unique_ptr<Widget> make_widget(Win32Form& form, const Control& row, Widget* parent,
                                     int index) {
   switch (row.kind) {
@@ -142,8 +149,9 @@ std::unique_ptr<Widget> make_widget(Win32Form& form, const Control& row, Widget*
     case Kind::option:
       return std::make_unique<Option>(form, row, parent);
     case Kind::frame:
-    case Kind::group:
       return std::make_unique<Frame>(form, row, parent);
+    case Kind::group:
+      return std::make_unique<Group>(form, row, parent);
     case Kind::image:
       return std::make_unique<Image>(form, row, parent);
     case Kind::timer:

@@ -79,6 +79,9 @@ class Widget {
 // they are about; nothing when msg is none of them or the control is not the program's.
 std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp);
 
+// Paints a window's background in the dialog face colour, as every frame and box of the program.
+LRESULT erase_background(HWND hwnd, HDC dc);
+
 // The one place where a row's kind picks its class.
 std::unique_ptr<Widget> make_widget(Win32Form& form, const Control& row, Widget* parent, int index);
 

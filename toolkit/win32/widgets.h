@@ -84,18 +84,27 @@ class Option : public Widget {
   bool taking_focus_ = false;
 };
 
-// A frame of a page stack, or a captioned frame that draws its own border and title.
+// A borderless frame: a page of a stack, or a panel that holds controls.
 class Frame : public Widget {
  public:
   using Widget::Widget;
   void create() override;
+
+ protected:
+  std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+};
+
+// A frame that draws its own etched border and its caption as a title.
+class Group : public Frame {
+ public:
+  using Frame::Frame;
   void set_text(std::string_view text) override;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  void paint_caption(HDC dc);
+  void paint(HDC dc);
 };
 
 // Stretches its picture, one of the program's resources, over the whole box.

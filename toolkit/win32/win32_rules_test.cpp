@@ -20,16 +20,7 @@ namespace tk::win32 {
 namespace {
 
 using vq::testing::pump;
-
-struct Rig {
-  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
-  Win32Form& make(const Layout& layout) {
-    forms.push_back(toolkit.create(layout));
-    return static_cast<Win32Form&>(*forms.back());
-  }
-  Win32Toolkit toolkit;
-  std::vector<std::unique_ptr<Form>> forms;
-};
+using vq::testing::Rig;
 
 // Windows sends BN_CLICKED from inside an unchecked radio button's own WM_SETFOCUS. A hook puts
 // that behaviour into every radio button as it is created, beneath the toolkit's own subclass.

@@ -16,18 +16,9 @@ namespace {
 
 using vq::testing::BoxAnswerer;
 using vq::testing::pump;
+using vq::testing::Rig;
 using winapi::narrow;
 using winapi::widen;
-
-struct Rig {
-  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
-  Win32Form& make(const Layout& layout) {
-    forms.push_back(toolkit.create(layout));
-    return static_cast<Win32Form&>(*forms.back());
-  }
-  Win32Toolkit toolkit;
-  std::vector<std::unique_ptr<Form>> forms;
-};
 
 RECT place_in_parent(HWND hwnd) {
   RECT rc{};
