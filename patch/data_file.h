@@ -5,29 +5,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vq {
 
-enum class FileFault { not_found, access_denied, read_only, in_use, other };
+enum class FileFault {
+  not_found,
+  access_denied,
+  read_only,        // the file's own read-only attribute or write bits
+  write_protected,  // the drive or medium
+  in_use,
+  utf16,  // not text the game reads
+  other
+};
 
-// A failed file operation, with the operating system's own words for why.
+// A failed file operation, with the operating system's own words for why, and anything the
+// user should know beyond that.
 struct FileError {
   FileFault fault;
   std::string reason;
+  std::string note = {};
 };
 
 using FileStatus = std::optional<FileError>;
 
+// The fault and the system's words for one of its error codes (errno, or GetLastError).
+FileError system_error(int code);
+
 // Paths are UTF-8 and use backslashes; the POSIX build reads them as slashes.
 FileStatus read_whole_file(const std::string& path, std::string& contents);
 
-// The steps of an atomic rewrite, named so that tests can make any one of them fail.
+// The steps of an atomic rewrite, named so that tests can make any one of them fail (the
+// injector returns true) or act at that moment, as another program would.
 enum class WriteStep { check, create, write, flush, close, replace };
 using FaultInjector = std::function<bool(WriteStep)>;
 
-// New content for an existing file: written to a temporary file beside it, flushed to disk, then
-// put in its place in one step. Until commit succeeds the original is untouched; a writer that is
-// destroyed uncommitted removes its temporary file.
+// New content for a file: written to a temporary file beside it, which nobody else may open,
+// flushed to disk, given the original's attributes and creation time, then put in the original's
+// place in one step. Where the path is a link, the file it points to is rewritten and the link
+// stays. Until commit succeeds the original is untouched; a writer that is destroyed uncommitted
+// removes its temporary file.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, FaultInjector inject = {});
@@ -35,7 +52,9 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Refuses a read-only target, as the system would for a normal user (root and Wine ignore it).
+  // Refuses a file the process may not write, as the system would for a normal user (root and
+  // Wine ignore the read-only attribute), and removes the temporary files that earlier rewrites
+  // of an existing file left and nobody holds.
   FileStatus open();
   FileStatus write(std::string_view bytes);
   FileStatus commit();
@@ -45,5 +64,13 @@ class FileReplacement {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// Temporary files of earlier rewrites of path that are still there: a rewrite that was killed,
+// or a crash. Their names are the target's followed by "~vq", a few characters and ".tmp".
+std::vector<std::string> leftover_temporaries(const std::string& path);
+
+// A copy of path that Windows keeps for the user (VirtualStore) and may show an old program
+// such as the game instead of the file itself; nothing where there is none.
+std::optional<std::string> virtual_store_copy(const std::string& path);
 
 }  // namespace vq

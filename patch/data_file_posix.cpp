@@ -1,8 +1,12 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "patch/data_file.h"
@@ -11,20 +15,14 @@ namespace vq {
 
 namespace {
 
+constexpr std::string_view temp_mark = "~vq";
+constexpr std::string_view temp_suffix = ".tmp";
+
 std::string native_path(std::string path) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   return path;
-}
-
-FileError error_from_errno(int err) {
-  FileFault fault = FileFault::other;
-  if (err == ENOENT || err == ENOTDIR) fault = FileFault::not_found;
-  if (err == EACCES || err == EPERM) fault = FileFault::access_denied;
-  if (err == EROFS) fault = FileFault::read_only;
-  if (err == ETXTBSY || err == EBUSY) fault = FileFault::in_use;
-  return {fault, std::strerror(err)};
 }
 
 FileError injected() { return {FileFault::other, "Simulated failure."}; }
@@ -51,15 +49,68 @@ class Fd {
   int fd_;
 };
 
+// The file a path names, through any links; the path itself where it names nothing yet.
+std::string real_target(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  return path;
+}
+
+struct Split {
+  std::string folder;  // with its trailing slash, or empty for the current folder
+  std::string name;
+};
+
+Split split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view name) {
+  return entry.size() > name.size() + temp_mark.size() + temp_suffix.size() &&
+         entry.starts_with(name) && entry.substr(name.size()).starts_with(temp_mark) &&
+         entry.ends_with(temp_suffix);
+}
+
+std::vector<std::string> temporaries_of(const std::string& target) {
+  const Split s = split(target);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(s.folder.empty() ? "." : s.folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* e = ::readdir(dir)) {
+    if (is_temporary_of(e->d_name, s.name)) found.push_back(s.folder + e->d_name);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// A temporary file that a live rewrite holds is locked; the others are litter.
+void remove_unheld(const std::vector<std::string>& temporaries) {
+  for (const std::string& temp : temporaries) {
+    Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(temp.c_str());
+  }
+}
+
 }  // namespace
+
+FileError system_error(int code) {
+  FileFault fault = FileFault::other;
+  if (code == ENOENT || code == ENOTDIR) fault = FileFault::not_found;
+  if (code == EACCES || code == EPERM) fault = FileFault::access_denied;
+  if (code == EROFS) fault = FileFault::write_protected;
+  if (code == ETXTBSY || code == EBUSY) fault = FileFault::in_use;
+  return {fault, std::strerror(code)};
+}
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
   Fd fd(::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return error_from_errno(errno);
+  if (fd.get() < 0) return system_error(errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return error_from_errno(errno);
-  if (S_ISDIR(st.st_mode)) return error_from_errno(EISDIR);
+  if (::fstat(fd.get(), &st) != 0) return system_error(errno);
+  if (S_ISDIR(st.st_mode)) return system_error(EISDIR);
   // One byte more than the size, so that meeting the end needs no second allocation.
   contents.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;
@@ -70,7 +121,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
     if (got < 0) {
       const int err = errno;
       contents.clear();
-      return error_from_errno(err);
+      return system_error(err);
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
@@ -91,36 +142,50 @@ struct FileReplacement::Impl {
 
 FileReplacement::FileReplacement(std::string path, FaultInjector inject)
     : impl_(std::make_unique<Impl>()) {
-  impl_->target = native_path(std::move(path));
+  impl_->target = real_target(native_path(std::move(path)));
   impl_->inject = std::move(inject);
 }
 
 FileReplacement::~FileReplacement() {
-  impl_->fd.reset();
   if (!impl_->committed && !impl_->temp.empty()) ::unlink(impl_->temp.c_str());
+  impl_->fd.reset();
 }
 
 FileStatus FileReplacement::open() {
   Impl& d = *impl_;
   struct stat st {};
-  mode_t mode = 0644;
+  bool exists = false;
   if (d.fails(WriteStep::check)) return injected();
   if (::stat(d.target.c_str(), &st) == 0) {
+    exists = true;
     if ((st.st_mode & 0222) == 0) return FileError{FileFault::read_only, "The file is read-only."};
-    mode = st.st_mode & 07777;
+    // As the system would judge this process, not as the owner of the folder might.
+    if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);
   } else if (errno != ENOENT) {
-    return error_from_errno(errno);
+    return system_error(errno);
   }
-  const std::size_t slash = d.target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : d.target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? d.target : d.target.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
+  // Litter of killed rewrites goes only while the file itself is there: without it, a temporary
+  // file may be the only copy.
+  if (exists) remove_unheld(temporaries_of(d.target));
+  const Split s = split(d.target);
+  std::string pattern =
+      s.folder + s.name + std::string(temp_mark) + "XXXXXX" + std::string(temp_suffix);
   if (d.fails(WriteStep::create)) return injected();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return error_from_errno(errno);
+  const int fd = ::mkostemps(pattern.data(), static_cast<int>(temp_suffix.size()), O_CLOEXEC);
+  if (fd < 0) return system_error(errno);
   d.fd.adopt(fd);
   d.temp = pattern;
-  if (::fchmod(fd, mode) != 0) return error_from_errno(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return system_error(errno);
+  if (exists) {
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return system_error(errno);
+    // Only a privileged process may give a file away; others keep the file as their own.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+      return system_error(errno);
+    }
+  } else if (::fchmod(fd, 0644) != 0) {
+    return system_error(errno);
+  }
   return std::nullopt;
 }
 
@@ -130,7 +195,7 @@ FileStatus FileReplacement::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(d.fd.get(), bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return error_from_errno(errno);
+    if (put < 0) return system_error(errno);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return std::nullopt;
@@ -139,18 +204,26 @@ FileStatus FileReplacement::write(std::string_view bytes) {
 FileStatus FileReplacement::commit() {
   Impl& d = *impl_;
   if (d.fails(WriteStep::flush)) return injected();
-  if (::fsync(d.fd.get()) != 0) return error_from_errno(errno);
+  if (::fsync(d.fd.get()) != 0) return system_error(errno);
   if (d.fails(WriteStep::close)) return injected();
-  if (!d.fd.reset()) return error_from_errno(errno);
   if (d.fails(WriteStep::replace)) return injected();
-  if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return error_from_errno(errno);
+  // The file stays open, and so locked, until it is in place: no other rewrite takes it for
+  // litter meanwhile.
+  if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return system_error(errno);
   d.committed = true;
+  // The content is on disk (fsync); the close can report nothing that would change that.
+  d.fd.reset();
   // The new content is in place; syncing the folder only makes the rename itself durable sooner.
-  const std::size_t slash = d.target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : d.target.substr(0, slash + 1);
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Split s = split(d.target);
+  Fd dir(::open(s.folder.empty() ? "." : s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return std::nullopt;
 }
+
+std::vector<std::string> leftover_temporaries(const std::string& path) {
+  return temporaries_of(real_target(native_path(path)));
+}
+
+std::optional<std::string> virtual_store_copy(const std::string&) { return std::nullopt; }
 
 }  // namespace vq

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
+#include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 
 namespace vq {
@@ -81,6 +83,84 @@ TEST(FileReplacement, FailureAtAnyStepLeavesTheOriginalAndNoTemporaryFile) {
     EXPECT_EQ(game.read("a.dat"), original) << static_cast<int>(failing);
     EXPECT_EQ(game.data_entries(), 1u) << static_cast<int>(failing);
   }
+}
+
+TEST(FileReplacement, RemovesTheTemporaryFilesOfKilledRewritesOfAnExistingFile) {
+  GameFolder game;
+  game.write("a.dat", "old");
+  game.write("a.dat~vq12ab34.tmp", "half a rewrite");
+  game.write("a.dat~vq7.tmp", "another");
+  game.write("b.dat~vq1.tmp", "of another file");
+  EXPECT_EQ(leftover_temporaries(path_of(game, "a.dat")).size(), 2u);
+  ASSERT_FALSE(replace(path_of(game, "a.dat"), "new"));
+  EXPECT_EQ(game.read("a.dat"), "new");
+  EXPECT_TRUE(leftover_temporaries(path_of(game, "a.dat")).empty());
+  EXPECT_EQ(game.data_entries(), 2u) << "the other file's temporary file stays";
+}
+
+TEST(RewriteFile, AMissingFileKeepsALeftoverTemporaryFileAndSaysSo) {
+  GameFolder game;
+  game.write("a.dat~vq0.tmp", "STALLION the only copy\r\n");
+  const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->fault, FileFault::not_found);
+  EXPECT_NE(error->note.find("a.dat~vq0.tmp"), std::string::npos) << error->note;
+  EXPECT_NE(error->note.find("only copy"), std::string::npos);
+  EXPECT_EQ(game.read("a.dat~vq0.tmp"), "STALLION the only copy\r\n");
+}
+
+TEST(RewriteFile, LeavesUtf16TextAsItIs) {
+  for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    GameFolder game;
+    const std::string text = mark + std::string("S\0T\0\r\0\n\0", 8);
+    game.write("a.dat", text);
+    const FileStatus error = rewrite_file(path_of(game, "a.dat"), "S", "NEW");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->fault, FileFault::utf16);
+    EXPECT_NE(failure_prompt("a.dat", *error).find("is stored as UTF-16 text"), std::string::npos);
+    EXPECT_EQ(game.read("a.dat"), text);
+    EXPECT_EQ(game.data_entries(), 1u);
+  }
+}
+
+TEST(RewriteFile, RunningOutOfMemoryAnywhereIsAnErrorAndLeavesNothingBehind) {
+  for (const WriteStep step : {WriteStep::write, WriteStep::flush, WriteStep::replace}) {
+    GameFolder game;
+    game.write("a.dat", "STALLION old\r\n");
+    const FileStatus error =
+        rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW", [step](WriteStep at) -> bool {
+          if (at == step) throw std::bad_alloc();
+          return false;
+        });
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->reason.find("memory"), std::string::npos);
+    EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
+    EXPECT_EQ(game.data_entries(), 1u);
+  }
+}
+
+TEST(RewriteFile, AWriteProtectedDriveIsSaidToBeSo) {
+#ifdef _WIN32
+  const FileError error = system_error(19);  // ERROR_WRITE_PROTECT
+#else
+  const FileError error = system_error(30);  // EROFS
+#endif
+  EXPECT_EQ(error.fault, FileFault::write_protected);
+  const std::string prompt = failure_prompt("E:\\data\\handling.cfg", error);
+  EXPECT_NE(prompt.find("The drive is write-protected"), std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("read-only attribute"), std::string::npos) << prompt;
+}
+
+TEST(RewriteFile, ALinkStaysALinkToTheRewrittenFile) {
+  GameFolder game;
+  game.write("real.cfg", "STALLION old\r\nkeep\r\n");
+  std::error_code no_links;
+  std::filesystem::create_symlink(game.file("real.cfg"), game.file("handling.cfg"), no_links);
+  if (no_links) GTEST_SKIP() << "this system makes no links here: " << no_links.message();
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW"));
+  EXPECT_TRUE(std::filesystem::is_symlink(game.file("handling.cfg")));
+  EXPECT_EQ(game.read("real.cfg"), "NEW\r\nkeep\r\n");
+  EXPECT_EQ(game.data_entries(), 2u);
 }
 
 TEST(FileReplacement, MissingFolderFailsCleanly) {

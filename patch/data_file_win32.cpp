@@ -1,34 +1,126 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "patch/data_file.h"
 #include "winapi/handle.h"
+#include "winapi/path.h"
 #include "winapi/text.h"
 
 namespace vq {
 
+using winapi::long_path;
 using winapi::UniqueHandle;
 using winapi::widen;
 
 namespace {
 
-FileError error_from_code(DWORD code) {
+constexpr wchar_t temp_mark[] = L"~vq";
+constexpr wchar_t temp_suffix[] = L".tmp";
+// How long a replace that another program blocks for a moment (a virus scanner, the search
+// indexer) is tried again before it counts as failed.
+constexpr ULONGLONG retry_ms = 2000;
+
+FileError last_error() { return system_error(static_cast<int>(GetLastError())); }
+
+FileError injected() { return {FileFault::other, "Simulated failure."}; }
+
+bool ends_with_ci(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() &&
+         CompareStringOrdinal(text.c_str() + text.size() - end.size(), static_cast<int>(end.size()),
+                              end.c_str(), static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool starts_with_ci(const std::wstring& text, const std::wstring& start) {
+  return text.size() >= start.size() &&
+         CompareStringOrdinal(text.c_str(), static_cast<int>(start.size()), start.c_str(),
+                              static_cast<int>(start.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The temporary files of a target (in long form) that are there now.
+std::vector<std::wstring> temporaries_of(const std::wstring& target) {
+  std::vector<std::wstring> found;
+  const std::size_t slash = target.rfind(L'\\');
+  if (slash == std::wstring::npos) return found;
+  const std::wstring folder = target.substr(0, slash + 1);
+  const std::wstring prefix = target.substr(slash + 1) + temp_mark;
+  WIN32_FIND_DATAW data{};
+  const winapi::FindHandle find(FindFirstFileExW((folder + prefix + L"*" + temp_suffix).c_str(),
+                                                 FindExInfoBasic, &data, FindExSearchNameMatch,
+                                                 nullptr, 0));
+  if (!find.valid()) return found;
+  do {
+    // The pattern can also match a file by its short name; only the full names count.
+    const std::wstring name = data.cFileName;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.size() > prefix.size() &&
+        starts_with_ci(name, prefix) && ends_with_ci(name, temp_suffix)) {
+      found.push_back(folder + name);
+    }
+  } while (FindNextFileW(find.get(), &data));
+  return found;
+}
+
+// The file that the handle has open, through any links, in long form.
+std::wstring final_path(HANDLE file, const std::wstring& fallback) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int turn = 0; turn < 2; ++turn) {
+    const DWORD n = GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return fallback;
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+  return fallback;
+}
+
+bool retryable(DWORD code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+         code == ERROR_LOCK_VIOLATION;
+}
+
+// Puts the open temporary file in the target's place under its own handle, so that nobody can
+// open it between its last write and the replace.
+DWORD rename_by_handle(HANDLE file, const std::wstring& target) {
+  // The call takes the system's own form of the name: "\??\" where a long path has "\\?\".
+  const std::wstring name = L"\\??\\" + target.substr(4);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) +
+                                (name.size() + 1) * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+  if (SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
+    return 0;
+  }
+  return GetLastError();
+}
+
+}  // namespace
+
+FileError system_error(int code) {
   FileFault fault = FileFault::other;
-  switch (code) {
+  switch (static_cast<DWORD>(code)) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
     case ERROR_INVALID_DRIVE:
+    case ERROR_DIRECTORY:
       fault = FileFault::not_found;
       break;
     case ERROR_ACCESS_DENIED:
       fault = FileFault::access_denied;
       break;
     case ERROR_WRITE_PROTECT:
-      fault = FileFault::read_only;
+      fault = FileFault::write_protected;
       break;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
@@ -37,18 +129,12 @@ FileError error_from_code(DWORD code) {
     default:
       break;
   }
-  return {fault, winapi::system_reason(code)};
+  return {fault, winapi::system_reason(static_cast<DWORD>(code))};
 }
-
-FileError last_error() { return error_from_code(GetLastError()); }
-
-FileError injected() { return {FileFault::other, "Simulated failure."}; }
-
-}  // namespace
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
-  UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+  UniqueHandle file(CreateFileW(long_path(widen(path)).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return last_error();
@@ -74,24 +160,36 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
 }
 
 struct FileReplacement::Impl {
-  std::wstring target;
+  std::wstring target;  // long form, through any links
   std::wstring temp;
   FaultInjector inject;
-  UniqueHandle file;
+  UniqueHandle file;  // the temporary file, shared with nobody until it is in place
   bool committed = false;
+  bool probed = false;  // the target was open for writing and deleting a moment ago
+  bool have_original = false;
+  FILE_BASIC_INFO original{};
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
 FileReplacement::FileReplacement(std::string path, FaultInjector inject)
     : impl_(std::make_unique<Impl>()) {
-  impl_->target = widen(path);
+  impl_->target = long_path(widen(path));
   impl_->inject = std::move(inject);
 }
 
 FileReplacement::~FileReplacement() {
-  impl_->file.reset();
-  if (!impl_->committed && !impl_->temp.empty()) DeleteFileW(impl_->temp.c_str());
+  Impl& d = *impl_;
+  if (!d.committed && !d.temp.empty()) {
+    // While open, the handle shares nothing, so it is the one to delete the file with.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (!d.file.valid() ||
+        !SetFileInformationByHandle(d.file.get(), FileDispositionInfo, &gone, sizeof gone)) {
+      d.file.reset();
+      DeleteFileW(d.temp.c_str());
+    }
+  }
+  d.file.reset();
 }
 
 FileStatus FileReplacement::open() {
@@ -104,18 +202,24 @@ FileStatus FileReplacement::open() {
     }
     // A handle held elsewhere without write or delete sharing (the game running) would make the
     // final replace fail; find out now, before anything is written.
-    UniqueHandle probe(CreateFileW(d.target.c_str(), GENERIC_WRITE | DELETE,
+    UniqueHandle probe(CreateFileW(d.target.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!probe.valid()) return last_error();
+    d.probed = true;
+    d.target = final_path(probe.get(), d.target);
+    d.have_original = GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original,
+                                                   sizeof d.original) != 0;
+    // Litter of killed rewrites goes only while the file itself is there: without it, a
+    // temporary file may be the only copy. One that a live rewrite holds cannot be deleted.
+    for (const std::wstring& temp : temporaries_of(d.target)) DeleteFileW(temp.c_str());
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return last_error();
   }
   if (d.fails(WriteStep::create)) return injected();
-  const std::uint64_t stamp = (std::uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64();
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::wstring name = d.target + L"." + std::to_wstring(stamp + attempt) + L".tmp";
-    d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  for (unsigned n = 0; n < 100; ++n) {
+    std::wstring name = d.target + temp_mark + std::to_wstring(n) + temp_suffix;
+    d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (d.file.valid()) {
       d.temp = std::move(name);
@@ -142,15 +246,84 @@ FileStatus FileReplacement::commit() {
   Impl& d = *impl_;
   if (d.fails(WriteStep::flush)) return injected();
   if (!FlushFileBuffers(d.file.get())) return last_error();
+  if (d.have_original) {
+    // The new file takes the old one's place in every way the user can see: hidden, archive and
+    // the time it was made. Times left zero stay as they are. A file system that keeps none of
+    // this must not stop the rewrite, so the outcome is not examined.
+    FILE_BASIC_INFO info{};
+    info.CreationTime = d.original.CreationTime;
+    info.FileAttributes =
+        d.original.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
+  }
   if (d.fails(WriteStep::close)) return injected();
-  if (!d.file.reset()) return last_error();
   if (d.fails(WriteStep::replace)) return injected();
-  if (!MoveFileExW(d.temp.c_str(), d.target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return last_error();
+  const ULONGLONG until = GetTickCount64() + retry_ms;
+  DWORD pause = 10;
+  bool by_name = false;
+  for (;;) {
+    DWORD code = 0;
+    if (!by_name) {
+      code = rename_by_handle(d.file.get(), d.target);
+      if (code == ERROR_INVALID_PARAMETER || code == ERROR_NOT_SUPPORTED ||
+          code == ERROR_INVALID_FUNCTION) {
+        // A file system that cannot rename by handle: close, then replace by name.
+        by_name = true;
+        if (!d.file.reset()) return last_error();
+        continue;
+      }
+    } else if (!MoveFileExW(d.temp.c_str(), d.target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      code = GetLastError();
+    }
+    if (code == 0) break;
+    if (retryable(code) && GetTickCount64() < until) {
+      Sleep(pause);
+      pause = std::min<DWORD>(pause * 2, 200);
+      continue;
+    }
+    FileError error = system_error(static_cast<int>(code));
+    // The probe could write and delete the file a moment ago: whoever blocks the replace now
+    // holds the file open, which no administrator's rights would change.
+    if (code == ERROR_ACCESS_DENIED && d.probed) error.fault = FileFault::in_use;
+    return error;
   }
   d.committed = true;
+  d.file.reset();
   return std::nullopt;
+}
+
+std::vector<std::string> leftover_temporaries(const std::string& path) {
+  std::vector<std::string> out;
+  for (const std::wstring& temp : temporaries_of(long_path(widen(path)))) {
+    out.push_back(winapi::narrow(winapi::plain_path(temp)));
+  }
+  return out;
+}
+
+std::optional<std::string> virtual_store_copy(const std::string& path) {
+  const std::wstring full = winapi::plain_path(long_path(widen(path)));
+  const auto variable = [](const wchar_t* name) {
+    std::wstring value(MAX_PATH, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(n < value.size() ? n : 0);
+    return value;
+  };
+  // Windows keeps such copies only for files on the system drive.
+  const std::wstring system_drive = variable(L"SystemDrive");
+  const std::wstring local = variable(L"LOCALAPPDATA");
+  if (local.empty() || system_drive.size() != 2 || full.size() < 3 || full[1] != L':' ||
+      !starts_with_ci(full, system_drive)) {
+    return std::nullopt;
+  }
+  const std::wstring copy = local + L"\\VirtualStore" + full.substr(2);
+  const DWORD attributes = GetFileAttributesW(long_path(copy).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return winapi::narrow(copy);
 }
 
 }  // namespace vq

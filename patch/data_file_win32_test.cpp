@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "patch/data_file.h"
 #include "patch/module1.h"
+#include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 #include "winapi/handle.h"
+#include "winapi/text.h"
 
 namespace vq {
 namespace {
@@ -14,8 +22,8 @@ TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
   game.write("handling.cfg", "STALLION stock\r\n");
   // As the running game holds it: readers welcome, writers and deleters not.
   winapi::UniqueHandle held(CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ,
-                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held.valid());
   tk::headless::HeadlessToolkit ui;
   Module1 m(ui);
@@ -29,6 +37,220 @@ TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
   held.reset();
   EXPECT_EQ(game.read("handling.cfg"), "STALLION stock\r\n");
   EXPECT_EQ(game.data_entries(), 1u);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+using testing::GameFolder;
+
+std::string path_of(const GameFolder& game, std::string_view name) {
+  return game.game_path() + "\\data\\" + std::string(name);
+}
+
+// Holds the file open from another thread for a while, as a virus scanner does.
+class Holder {
+ public:
+  Holder(const std::filesystem::path& file, DWORD share, DWORD ms)
+      : handle_(CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)),
+        thread_([this, ms] {
+          Sleep(ms);
+          handle_.reset();
+        }) {}
+  ~Holder() { thread_.join(); }
+  bool holds() const { return handle_.valid(); }
+
+ private:
+  winapi::UniqueHandle handle_;
+  std::thread thread_;
+};
+
+TEST(RewriteOnWindows, AReplaceThatAScannerBlocksForAMomentIsTriedAgain) {
+  for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+    GameFolder game;
+    game.write("handling.cfg", "STALLION stock\r\n");
+    std::unique_ptr<Holder> scanner;
+    const FileStatus error = rewrite_file(
+        path_of(game, "handling.cfg"), "STALLION", "STALLION mod", [&](WriteStep step) {
+          // After the probe, just before the replace: the worst moment.
+          if (step == WriteStep::replace) {
+            scanner = std::make_unique<Holder>(game.file("handling.cfg"), share, 400);
+          }
+          return false;
+        });
+    ASSERT_TRUE(scanner);
+    EXPECT_FALSE(error) << (error ? error->reason : "");
+    scanner.reset();
+    EXPECT_EQ(game.read("handling.cfg"), "STALLION mod\r\n") << share;
+    EXPECT_EQ(game.data_entries(), 1u);
+  }
+}
+
+TEST(RewriteOnWindows, AReplaceBlockedAfterASuccessfulProbeIsReportedAsInUse) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  std::unique_ptr<Holder> game_process;
+  const FileStatus error =
+      rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod", [&](WriteStep step) {
+        if (step == WriteStep::replace) {
+          game_process = std::make_unique<Holder>(game.file("handling.cfg"), FILE_SHARE_READ, 4000);
+        }
+        return false;
+      });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->fault, FileFault::in_use);
+  EXPECT_NE(failure_prompt("x", *error).find("Close the game"), std::string::npos);
+  game_process.reset();
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION stock\r\n");
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
+TEST(RewriteOnWindows, NobodyMayOpenTheTemporaryFileAndOneThatIsHeldIsNotTakenForLitter) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  FileReplacement first(path_of(game, "handling.cfg"));
+  ASSERT_FALSE(first.open());
+  const auto temps = leftover_temporaries(path_of(game, "handling.cfg"));
+  ASSERT_EQ(temps.size(), 1u);
+  const std::wstring temp = testing::from_utf8(temps[0]).wstring();
+  EXPECT_EQ(CreateFileW(temp.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  // A second rewrite meanwhile leaves the first one's file alone.
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION second"));
+  EXPECT_EQ(leftover_temporaries(path_of(game, "handling.cfg")).size(), 1u);
+  ASSERT_FALSE(first.write("STALLION first\r\n"));
+  ASSERT_FALSE(first.commit());
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION first\r\n");
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
+TEST(RewriteOnWindows, KeepsTheAttributesAndTheCreationTime) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const std::wstring file = game.file("handling.cfg").wstring();
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  FILETIME made{};
+  {
+    winapi::UniqueHandle h(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    SYSTEMTIME long_ago{2004, 10, 0, 26, 12, 0, 0, 0};
+    SystemTimeToFileTime(&long_ago, &made);
+    ASSERT_TRUE(SetFileTime(h.get(), &made, nullptr, nullptr));
+  }
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &before));
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod"));
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION mod\r\n");
+  WIN32_FILE_ATTRIBUTE_DATA now{};
+  ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &now));
+  EXPECT_NE(now.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_NE(now.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE, 0u);
+  if (CompareFileTime(&before.ftCreationTime, &made) != 0) {
+    GTEST_SKIP() << "this file system keeps no creation time of its own (Wine on Linux)";
+  }
+  EXPECT_EQ(CompareFileTime(&now.ftCreationTime, &made), 0);
+}
+
+// Makes a folder whose path is exactly length characters long, of names of up to 50.
+std::wstring long_folder(std::wstring path, std::size_t length) {
+  while (path.size() < length) {
+    const std::size_t room = length - path.size() - 1;
+    path += L"\\" + std::wstring(room == 51 ? 49 : std::min<std::size_t>(room, 50), L'x');
+    CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr);
+  }
+  return path;
+}
+
+// Removes a folder and all in it, whatever the length of their paths.
+void remove_tree(const std::wstring& folder) {
+  WIN32_FIND_DATAW data{};
+  const winapi::FindHandle find(FindFirstFileExW((L"\\\\?\\" + folder + L"\\*").c_str(),
+                                                 FindExInfoBasic, &data, FindExSearchNameMatch,
+                                                 nullptr, 0));
+  if (find.valid()) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        remove_tree(folder + L"\\" + name);
+      } else {
+        DeleteFileW((L"\\\\?\\" + folder + L"\\" + name).c_str());
+      }
+    } while (FindNextFileW(find.get(), &data));
+  }
+  RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+}
+
+TEST(RewriteOnWindows, LongPathsAreReadAndRewritten) {
+  GameFolder base;
+  const std::wstring root = base.data().wstring() + L"\\long";
+  CreateDirectoryW(root.c_str(), nullptr);
+  struct Cleanup {
+    std::wstring folder;
+    ~Cleanup() { remove_tree(folder); }
+  } cleanup{root};
+  for (const std::size_t length : {std::size_t{250}, std::size_t{300}}) {
+    const std::wstring folder = long_folder(root, length);
+    ASSERT_EQ(folder.size(), length);
+    const std::wstring data = L"\\\\?\\" + folder + L"\\data";
+    ASSERT_TRUE(CreateDirectoryW(data.c_str(), nullptr)) << length;
+    {
+      winapi::UniqueHandle f(CreateFileW((data + L"\\handling.cfg").c_str(), GENERIC_WRITE, 0,
+                                         nullptr, CREATE_NEW, 0, nullptr));
+      DWORD put = 0;
+      ASSERT_TRUE(WriteFile(f.get(), "STALLION stock\r\n", 16, &put, nullptr));
+    }
+    tk::headless::HeadlessToolkit ui;
+    Module1 m(ui);
+    m.load_profile();
+    m.game_path = winapi::narrow(folder);
+    ui.answer(tk::id_ok);
+    m.install(Target::han);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, "Done!") << length << ": " << ui.boxes()[0].prompt;
+    std::string got;
+    ASSERT_FALSE(read_whole_file(m.game_path + "\\data\\handling.cfg", got));
+    EXPECT_EQ(got, m.han_line + "\r\n");
+    EXPECT_TRUE(leftover_temporaries(m.game_path + "\\data\\handling.cfg").empty());
+  }
+}
+
+TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  GameFolder local("Local");
+  const std::wstring local_app_data = local.data().parent_path().wstring();
+  wchar_t saved[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", local_app_data.c_str());
+  const std::wstring full = game.file("handling.cfg").wstring();
+  const std::filesystem::path copy =
+      std::filesystem::path(local_app_data + L"\\VirtualStore" + full.substr(2));
+  std::filesystem::create_directories(copy.parent_path());
+  { std::ofstream(copy, std::ios::binary) << "STALLION old copy\r\n"; }
+  tk::headless::HeadlessToolkit ui;
+  Module1 m(ui);
+  m.load_profile();
+  m.game_path = game.game_path();
+  ui.answer(tk::id_ok);
+  ui.answer(tk::id_ok);
+  m.install(Target::han);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
+  ASSERT_EQ(ui.boxes().size(), 2u);
+  EXPECT_EQ(ui.boxes()[0].title, "Done!");
+  EXPECT_EQ(ui.boxes()[1].title, "Caution");
+  EXPECT_EQ(ui.boxes()[1].style, 48);
+  EXPECT_NE(ui.boxes()[1].prompt.find(testing::utf8(copy)), std::string::npos)
+      << ui.boxes()[1].prompt;
+  EXPECT_EQ(game.read("handling.cfg"), m.han_line + "\r\n");
+  std::ifstream in(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "STALLION old copy\r\n");
 }
 
 }  // namespace

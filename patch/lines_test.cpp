@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "tests/line_reference.h"
+
 namespace vq {
 namespace {
 
@@ -64,25 +66,6 @@ TEST(RewriteLines, SameResultWhateverTheChunkSize) {
   }
 }
 
-// The plain reading of the rules, to hold the fast one against.
-std::string reference(std::string_view content, std::string_view key, std::string_view line) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < content.size()) {
-    std::size_t end = i;
-    while (end < content.size() && content[end] != '\r' && content[end] != '\n') ++end;
-    const std::string_view current = content.substr(i, end - i);
-    out += current.substr(0, key.size()) == key ? line : current;
-    out += "\r\n";
-    if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') {
-      i = end + 2;
-    } else {
-      i = end + 1;
-    }
-  }
-  return out;
-}
-
 TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
   std::mt19937 random(20261218);
   const std::string pieces[] = {"\r",
@@ -101,7 +84,8 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
     const int n = static_cast<int>(random() % 40);
     for (int i = 0; i < n; ++i) content += pieces[random() % std::size(pieces)];
     const std::size_t chunk = 1 + random() % 512;
-    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk), reference(content, "stallion", "NEW"))
+    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
+              testing::reference_rewrite(content, "stallion", "NEW"))
         << "round " << round;
   }
 }

@@ -42,18 +42,6 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-std::string failure_prompt(const std::string& path, const FileError& error) {
-  std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
-  if (error.fault == FileFault::access_denied) {
-    prompt += "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
-  }
-  if (error.fault == FileFault::in_use) prompt += "Close the game and try again.\n\n";
-  if (error.fault == FileFault::read_only) {
-    prompt += "Clear the file's read-only attribute and try again.\n\n";
-  }
-  return prompt + "The file was not changed.";
-}
-
 }  // namespace
 
 Module1::Module1(tk::Toolkit& ui) : ui_(ui) {}
@@ -111,6 +99,12 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     error = rewrite_file(path, key, new_line);
     if (!error) {
       ui_.message_box("Done!", tk::mb_ok_information, "Done!");
+      if (const auto copy = virtual_store_copy(path)) {
+        ui_.message_box("Windows keeps a copy of this file for your user account:\n" + *copy +
+                            "\n\nThe game may read that copy instead of the file Velquist "
+                            "changed. Velquist did not touch the copy.",
+                        tk::mb_ok_warning, "Caution");
+      }
       return;
     }
   }

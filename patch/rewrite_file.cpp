@@ -6,14 +6,30 @@
 
 namespace vq {
 
-FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line) {
+namespace {
+
+bool utf16_text(std::string_view content) {
+  return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
+}
+
+FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
+                   FaultInjector inject) {
   std::string content;
-  try {
-    if (FileStatus error = read_whole_file(path, content)) return error;
-  } catch (const std::bad_alloc&) {
-    return FileError{FileFault::other, "There is not enough memory to read the whole file."};
+  if (FileStatus error = read_whole_file(path, content)) {
+    if (error->fault != FileFault::not_found) return error;
+    // After a crash the temporary file may be all that is left of the data file.
+    for (const std::string& temp : leftover_temporaries(path)) {
+      error->note += "An earlier rewrite that did not finish left\n" + temp +
+                     "\nIt may be the only copy of the file, so it was kept: rename it to the "
+                     "data file's name to have the file back.\n\n";
+    }
+    return error;
   }
-  FileReplacement replacement(path);
+  if (utf16_text(content)) {
+    return FileError{FileFault::utf16,
+                     "The file is stored as UTF-16 text, which the game does not read."};
+  }
+  FileReplacement replacement(path, std::move(inject));
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;
   rewrite_lines(content, key, new_line, [&](std::string_view chunk) {
@@ -22,6 +38,46 @@ FileStatus rewrite_file(const std::string& path, std::string_view key, std::stri
   });
   if (write_error) return write_error;
   return replacement.commit();
+}
+
+}  // namespace
+
+FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
+                        FaultInjector inject) {
+  try {
+    return attempt(path, key, new_line, std::move(inject));
+  } catch (const std::bad_alloc&) {
+    // The writer has removed its temporary file on the way out.
+    return FileError{FileFault::other, "There is not enough memory to rewrite the file."};
+  }
+}
+
+std::string failure_prompt(const std::string& path, const FileError& error) {
+  std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
+  switch (error.fault) {
+    case FileFault::access_denied:
+      prompt +=
+          "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
+      break;
+    case FileFault::in_use:
+      prompt += "Close the game and try again.\n\n";
+      break;
+    case FileFault::read_only:
+      prompt += "Clear the file's read-only attribute and try again.\n\n";
+      break;
+    case FileFault::write_protected:
+      prompt +=
+          "The drive is write-protected. Remove the write protection, or copy the game to a "
+          "drive you can write to, and try again.\n\n";
+      break;
+    case FileFault::utf16:
+      prompt += "Put back the game's own copy of the file, then try again.\n\n";
+      break;
+    case FileFault::not_found:
+    case FileFault::other:
+      break;
+  }
+  return prompt + error.note + "The file was not changed.";
 }
 
 }  // namespace vq

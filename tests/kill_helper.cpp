@@ -1,6 +1,7 @@
 // For the kill runs: "make F N" writes a data file of N lines; "rewrite F" rewrites it over and
-// over until it is killed; "check F N" says whether F is still whole: every line there, in order,
-// and the replaced lines all from one and the same rewrite.
+// over until it is killed; "once F" rewrites it once; "check F N" says whether F is still whole:
+// every line there, in order, and the replaced lines all from one and the same rewrite; "litter F"
+// counts the temporary files of F that are there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,13 +28,14 @@ int make(const std::string& path, long lines) {
   return 0;
 }
 
-int rewrite(const std::string& path) {
+int rewrite(const std::string& path, bool once) {
   for (unsigned turn = 0;; ++turn) {
     const std::string line = "STALLION rewrite " + std::to_string(turn % 2);
     if (const auto error = vq::rewrite_file(path, "STALLION", line)) {
       std::fprintf(stderr, "%s\n", error->reason.c_str());
       return 1;
     }
+    if (once) return 0;
   }
 }
 
@@ -65,7 +67,12 @@ int main(int argc, char** argv) {
   const std::string path = argv[2];
   const long lines = argc > 3 ? std::atol(argv[3]) : 0;
   if (mode == "make") return make(path, lines);
-  if (mode == "rewrite") return rewrite(path);
+  if (mode == "rewrite") return rewrite(path, false);
+  if (mode == "once") return rewrite(path, true);
+  if (mode == "litter") {
+    std::printf("%zu\n", vq::leftover_temporaries(path).size());
+    return 0;
+  }
   if (mode == "check") return check(path, lines);
   return 64;
 }
