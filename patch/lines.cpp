@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace vq {
 
@@ -29,37 +30,47 @@ class LineEnds {
   const char* next_lf_;
 };
 
-// Collects the output: short pieces are gathered into chunks, long runs of unchanged input go
-// to the writer straight from the input, so that a file with few matches costs little more than
-// a copy.
+// Collects the output in whole blocks: everything is copied into one reused block, and only full
+// blocks are written, the last one short, so that each write starts on a block boundary of the
+// file. Where the block is empty, whole blocks of a long unchanged run go straight from the input.
 class Output {
  public:
-  Output(const ChunkWriter& write, std::size_t chunk_size) : write_(write), size_(chunk_size) {
-    chunk_.reserve(chunk_size + 256);
-  }
+  Output(const ChunkWriter& write, std::size_t block_size)
+      : write_(write), size_(std::max<std::size_t>(block_size, 1)), block_(size_, '\0') {}
   bool put(std::string_view piece) {
-    if (piece.size() >= std::min<std::size_t>(size_, 65536)) return flush() && write_(piece);
-    chunk_.append(piece);
-    return chunk_.size() < size_ || flush();
+    while (!piece.empty()) {
+      if (used_ == 0 && piece.size() >= size_) {
+        const std::size_t whole = piece.size() - piece.size() % size_;
+        if (!write_(piece.substr(0, whole))) return false;
+        piece.remove_prefix(whole);
+        continue;
+      }
+      const std::size_t n = std::min(piece.size(), size_ - used_);
+      std::memcpy(block_.data() + used_, piece.data(), n);
+      used_ += n;
+      piece.remove_prefix(n);
+      if (used_ == size_ && !flush()) return false;
+    }
+    return true;
   }
   bool flush() {
-    if (chunk_.empty()) return true;
-    const bool ok = write_(chunk_);
-    chunk_.clear();
-    return ok;
+    if (used_ == 0) return true;
+    const std::size_t n = std::exchange(used_, 0);
+    return write_({block_.data(), n});
   }
 
  private:
   const ChunkWriter& write_;
   std::size_t size_;
-  std::string chunk_;
+  std::string block_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace
 
 bool rewrite_lines(std::string_view content, std::string_view key, std::string_view new_line,
-                   const ChunkWriter& write, std::size_t chunk_size) {
-  Output out(write, chunk_size);
+                   const ChunkWriter& write, std::size_t block_size) {
+  Output out(write, block_size);
   const char* pos = content.data();
   const char* const end = pos + content.size();
   const char* run = pos;  // start of the input that goes out as it is

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/line_reference.h"
 
@@ -87,6 +88,30 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
     ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
               testing::reference_rewrite(content, "stallion", "NEW"))
         << "round " << round;
+  }
+}
+
+TEST(RewriteLines, WritesOnlyWholeBlocksButTheLast) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) {
+    content += i % 97 == 0 ? "stallion " + std::to_string(i) : "x" + std::string(i % 300, 'y');
+    content += i % 5 == 0 ? "\n" : "\r\n";
+  }
+  for (const std::size_t block : {std::size_t{1}, std::size_t{4096}, std::size_t{256} << 10}) {
+    std::vector<std::size_t> sizes;
+    std::string out;
+    ASSERT_TRUE(rewrite_lines(
+        content, "stallion", "NEW",
+        [&](std::string_view piece) {
+          sizes.push_back(piece.size());
+          out.append(piece);
+          return true;
+        },
+        block));
+    ASSERT_FALSE(sizes.empty());
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % block, 0u) << i;
+    EXPECT_GT(sizes.back(), 0u);
+    EXPECT_EQ(out, testing::reference_rewrite(content, "stallion", "NEW"));
   }
 }
 

@@ -63,12 +63,11 @@ void DriveList::create() {
   SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use_), 0);
 }
 
-void DriveList::place() {
-  Widget::place();
+RECT DriveList::bounds() const {
   // The height of a drop-down list includes its open list.
-  SetWindowPos(hwnd(), nullptr, 0, 0, std::max(px(row().width), 1),
-               std::max(px(row().height), 1) + MulDiv(200, form_.dpi(), 96),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT at = Widget::bounds();
+  at.bottom += MulDiv(200, form_.dpi(), 96);
+  return at;
 }
 
 bool DriveList::enter() {

@@ -40,8 +40,7 @@ void FolderList::create() {
   show(form_.toolkit().program_folder());
 }
 
-void FolderList::place() {
-  Widget::place();
+void FolderList::adjust() {
   const int item =
       std::max(MulDiv(row().font_cpt, form_.dpi(), 7200) * 3 / 2, MulDiv(18, form_.dpi(), 96));
   SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, item);

@@ -14,9 +14,7 @@ void Label::create() {
               0);
 }
 
-void Label::place() {
-  Widget::place();
-  if (underline_) SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(true)), TRUE);
+void Label::adjust() {
   if ((row().flags & flag::grow_to_fit) != 0) fit_to_text();
 }
 

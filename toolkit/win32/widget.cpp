@@ -36,9 +36,12 @@ Widget* Widget::of(HWND hwnd) {
 }
 
 void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
+  // Made at its place, so that nothing has to move it before the window shows.
+  const RECT at = bounds();
   hwnd_ = CreateWindowExW(ex_style, window_class, winapi::widen(row_.caption).c_str(),
-                          style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                          parent_hwnd(), nullptr, form_.toolkit().instance(), nullptr);
+                          style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.left, at.top,
+                          at.right - at.left, at.bottom - at.top, parent_hwnd(), nullptr,
+                          form_.toolkit().instance(), nullptr);
   if (hwnd_ == nullptr) {
     throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created. " +
                              winapi::system_reason(GetLastError()));
@@ -48,6 +51,13 @@ void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_styl
     DestroyWindow(std::exchange(hwnd_, nullptr));
     throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created.");
   }
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(underlined())), FALSE);
+}
+
+RECT Widget::bounds() const {
+  const int left = px(row_.left);
+  const int top = px(row_.top);
+  return {left, top, left + std::max(px(row_.width), 1), top + std::max(px(row_.height), 1)};
 }
 
 LRESULT Widget::pass(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(hwnd_, msg, wp, lp); }
@@ -58,9 +68,10 @@ HFONT Widget::font(bool underline) const { return form_.font_for(row_, underline
 
 void Widget::place() {
   if (hwnd_ == nullptr) return;
-  MoveWindow(hwnd_, px(row_.left), px(row_.top), std::max(px(row_.width), 1),
-             std::max(px(row_.height), 1), TRUE);
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(false)), TRUE);
+  const RECT at = bounds();
+  MoveWindow(hwnd_, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font(underlined())), TRUE);
+  adjust();
 }
 
 bool Widget::reachable() const {

@@ -32,9 +32,12 @@ class Widget {
   // The control whose window this is, if it is one of the program's.
   static Widget* of(HWND hwnd);
 
-  // Makes the child window; a control without one (a timer) makes nothing.
+  // Makes the child window at its place, with its font; a control without one (a timer) makes
+  // nothing.
   virtual void create() = 0;
-  // Moves to the row's place at the form's DPI and takes the font for it.
+  // What the kind does once its window has its place and font: fit to the text, size its items.
+  virtual void adjust() {}
+  // Moves to the row's place at the form's (new) DPI and takes the font for it.
   virtual void place();
   // Whether the keyboard focus may be put here now: enabled, and in frames that are shown.
   bool reachable() const;
@@ -57,8 +60,11 @@ class Widget {
   virtual std::optional<LRESULT> message(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) {
     return std::nullopt;
   }
-  // Creates the child window and attaches this object to it.
+  // Creates the child window at its place, with its font, and attaches this object to it.
   void make_window(const wchar_t* window_class, DWORD style, DWORD ex_style);
+  // The window's place and size in its parent at the form's DPI.
+  virtual RECT bounds() const;
+  virtual bool underlined() const { return false; }
   // The window class's own handling of a message.
   LRESULT pass(UINT msg, WPARAM wp, LPARAM lp);
   int px(int twips) const;

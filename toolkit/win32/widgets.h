@@ -20,7 +20,7 @@ class Label : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  void place() override;
+  void adjust() override;
   std::optional<LRESULT> color_static(HDC dc) override;
   void set_text(std::string_view text) override;
   void set_fore_color(std::uint32_t colorref);
@@ -28,6 +28,7 @@ class Label : public Widget {
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
+  bool underlined() const override { return underline_; }
 
  private:
   void fit_to_text();
@@ -143,11 +144,13 @@ class DriveList : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  void place() override;
   bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;
   std::string drive() const;
+
+ protected:
+  RECT bounds() const override;
 
  private:
   void input(drives::Input what);
@@ -161,7 +164,7 @@ class FolderList : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  void place() override;
+  void adjust() override;
   bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;

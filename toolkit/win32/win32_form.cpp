@@ -56,8 +56,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
     dpi_ = window_dpi(hwnd_);
     read_theme();
     load_icons();
+    fit_client();
     create_controls();
-    place_all();
   } catch (...) {
     // A half-built window must not outlive this object nor tick on.
     destroy();
@@ -86,19 +86,27 @@ void Win32Form::create_controls() {
   for (const Control& row : layout().controls) {
     Widget* parent = row.parent.empty() ? nullptr : &widget(row.parent);
     auto w = make_widget(*this, row, parent, index++);
-    Widget& added = *w;
     by_name_[std::string(row.name)] = w.get();
     widgets_.push_back(std::move(w));
-    added.create();
     if (row.kind == Kind::frame) front_[std::string(row.parent)] = row.name;
   }
-  // Later rows lie above earlier ones; of a page stack only the last shows at first.
-  for (const auto& w : widgets_) {
-    if (w->hwnd() == nullptr) continue;
-    if (w->row().kind == Kind::frame && front_[std::string(w->row().parent)] != w->name()) {
-      ShowWindow(w->hwnd(), SW_HIDE);
+  create_windows(nullptr);
+}
+
+// A new window goes below its siblings, so each parent's children are made from the last row to
+// the first: later rows lie above earlier ones with no window moved afterwards. A frame's own
+// controls are made right after it.
+void Win32Form::create_windows(const Widget* parent) {
+  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
+    Widget& w = **it;
+    if (w.parent() != parent) continue;
+    w.create();
+    w.adjust();
+    // Of a page stack only the last shows at first.
+    if (w.row().kind == Kind::frame && front_[std::string(w.row().parent)] != w.name()) {
+      ShowWindow(w.hwnd(), SW_HIDE);
     }
-    SetWindowPos(w->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (w.row().kind == Kind::frame || w.row().kind == Kind::group) create_windows(&w);
   }
 }
 
@@ -144,11 +152,6 @@ void Win32Form::fit_client() {
                MulDiv(layout().client_width, static_cast<int>(dpi_), 1440) + frame_w,
                MulDiv(layout().client_height, static_cast<int>(dpi_), 1440) + frame_h,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::place_all() {
-  fit_client();
-  for (const auto& w : widgets_) w->place();
 }
 
 void Win32Form::change_dpi(UINT dpi, const RECT& suggested) {

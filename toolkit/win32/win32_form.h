@@ -76,9 +76,9 @@ class Win32Form : public Form {
   T& as(std::string_view name) const;
   Widget& widget(std::string_view name) const;
   void create_controls();
+  void create_windows(const Widget* parent);
   void load_icons();
   void fit_client();
-  void place_all();
   void change_dpi(UINT dpi, const RECT& suggested);
   void read_theme();
   // Keys and focus.
