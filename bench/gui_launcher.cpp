@@ -1,10 +1,8 @@
-// Starts a program once, as a user would, and reports: the time from launch to its first visible
-// window, its private memory two seconds later, and the CPU it uses over an idle spell. Around
-// the idle spell it prints IDLE_START and IDLE_END, so that the caller can measure the Wine server
-// over the same spell. Usage: gui_launcher PROGRAM [IDLE_SECONDS]
+// Starts a program once, as a user would, and prints the time from launch to its first visible
+// window (VISIBLE ms); two seconds later IDLE_START, and IDLE_END after an idle spell, so that the
+// caller can read the program's memory and CPU and the Wine server's off their Linux processes,
+// which Wine does not report across processes. Usage: gui_launcher PROGRAM [IDLE_SECONDS]
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -26,15 +24,6 @@ BOOL CALLBACK visible_of(HWND hwnd, LPARAM lp) {
     return FALSE;
   }
   return TRUE;
-}
-
-double cpu_ms(HANDLE process) {
-  FILETIME created{}, ended{}, kernel{}, user{};
-  GetProcessTimes(process, &created, &ended, &kernel, &user);
-  const auto ticks = [](FILETIME t) {
-    return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-  };
-  return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 }  // namespace
@@ -62,19 +51,18 @@ int wmain(int argc, wchar_t** argv) {
   QueryPerformanceCounter(&now);
   const double start_ms = static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 /
                           static_cast<double>(frequency.QuadPart);
+  std::printf("VISIBLE %.1f %d\n", start_ms, search.found ? 1 : 0);
+  std::fflush(stdout);
   Sleep(2000);
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
-  GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                       sizeof memory);
+  DWORD code = 0;
+  if (GetExitCodeProcess(pi.hProcess, &code) && code != STILL_ACTIVE) {
+    std::fprintf(stderr, "the program ended by itself with code %lu\n", code);
+    return 1;
+  }
   std::printf("IDLE_START\n");
   std::fflush(stdout);
-  const double cpu_before = cpu_ms(pi.hProcess);
   Sleep(static_cast<DWORD>(idle_s) * 1000);
-  const double cpu_idle = cpu_ms(pi.hProcess) - cpu_before;
   std::printf("IDLE_END\n");
-  std::printf("RESULT start_ms=%.1f private_kb=%.0f idle_cpu_ms=%.1f found=%d\n", start_ms,
-              static_cast<double>(memory.PrivateUsage) / 1024.0, cpu_idle, search.found ? 1 : 0);
   std::fflush(stdout);
   TerminateProcess(pi.hProcess, 0);
   WaitForSingleObject(pi.hProcess, 5000);
