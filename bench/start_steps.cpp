@@ -42,9 +42,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
   vq::MainWindow window(toolkit, module);
   clock.step("main window and its controls");
-  window.show();
-  clock.step("load handler and show");
-  const HWND hwnd = static_cast<tk::win32::Win32Form&>(window.form()).hwnd();
+  auto& form = static_cast<tk::win32::Win32Form&>(window.form());
+  // What the toolkit's show does, in its two steps.
+  form.raise_load();
+  clock.step("load handler");
+  form.show_centred(nullptr);
+  clock.step("show, centred, focus");
+  const HWND hwnd = form.hwnd();
   RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   clock.step("first paint of every control");
   std::fflush(stdout);

@@ -102,7 +102,8 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       if (const auto copy = virtual_store_copy(path)) {
         ui_.message_box("Windows keeps a copy of this file for your user account:\n" + *copy +
                             "\n\nThe game may read that copy instead of the file Velquist "
-                            "changed. Velquist did not touch the copy.",
+                            "changed. Velquist did not touch the copy: delete or rename it so "
+                            "that the game reads the changed file.",
                         tk::mb_ok_warning, "Caution");
       }
       return;

@@ -179,9 +179,9 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
     return found.empty() ? HWND{} : found.front();
   };
   const HWND thanks = one(L"Thank you for using my mod!");
-  const HWND manual = one(L"Manual");
   EXPECT_TRUE(IsWindowVisible(thanks));
-  EXPECT_FALSE(IsWindowVisible(manual));
+  // A page that has not shown yet may not even be made.
+  for (const HWND hidden : children_named(main, L"Manual")) EXPECT_FALSE(IsWindowVisible(hidden));
   const std::pair<const wchar_t*, int> column[] = {
       {L"Data", 735}, {L"Home", 1575}, {L"About", 2415}, {L"Exit", 3360}};
   for (const auto& [caption, top] : column) {
@@ -195,7 +195,7 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
   }
   SendMessageW(one(L"Data"), BM_CLICK, 0, 0);
   Sleep(200);
-  EXPECT_TRUE(IsWindowVisible(manual));
+  EXPECT_TRUE(IsWindowVisible(one(L"Manual")));
   EXPECT_FALSE(IsWindowVisible(thanks));
 
   tk::headless::HeadlessToolkit quiet;

@@ -13,11 +13,11 @@ const Control& Form::control(std::string_view name) const {
 }
 
 void Form::on(std::string_view control_name, Event event, Handler handler) {
-  handlers_[{std::string(control(control_name).name), event}] = std::move(handler);
+  handlers_[{control(control_name).name, event}] = std::move(handler);
 }
 
 void Form::raise(std::string_view control_name, Event event) {
-  const auto it = handlers_.find(std::pair<std::string, Event>{std::string(control_name), event});
+  const auto it = handlers_.find({control_name, event});
   if (it == handlers_.end() || !it->second) return;
   // A handler may replace itself or unload the form; run a copy.
   const Handler handler = it->second;

@@ -30,7 +30,7 @@ inline constexpr std::uint32_t cancel_button = 1u << 6;  // pressed by Esc anywh
 inline constexpr std::uint32_t selected = 1u << 7;       // option button pressed at start
 inline constexpr std::uint32_t timer_on = 1u << 8;
 inline constexpr std::uint32_t minimize_box = 1u << 9;  // windows only
-inline constexpr std::uint32_t link = 1u << 10;          // a label that opens something
+inline constexpr std::uint32_t link = 1u << 10;         // a label that opens something
 }  // namespace flag
 
 inline constexpr std::uint32_t default_color = 0xFFFFFFFFu;

@@ -74,7 +74,9 @@ class Form {
 
  private:
   const Layout& layout_;
-  std::map<std::pair<std::string, Event>, Handler, std::less<>> handlers_;
+  // Keyed by the layout's own names, which live as long as the layout: no copy, no allocation
+  // on the hundred ticks a second of the page poll.
+  std::map<std::pair<std::string_view, Event>, Handler> handlers_;
   Handler load_;
   CloseRequest close_request_;
 };

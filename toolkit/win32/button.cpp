@@ -31,7 +31,7 @@ void Option::command(int code) {
 
 void Option::set_selected(bool on) {
   selected_ = on;
-  SendMessageW(hwnd(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (hwnd() != nullptr) SendMessageW(hwnd(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void Option::press() {

@@ -104,6 +104,7 @@ bool Win32Form::handle_key(WPARAM key) {
       // Esc works from any page: the cancel button need not be in the frame in front.
       for (const auto& w : widgets_) {
         if ((w->row().flags & flag::cancel_button) == 0) continue;
+        made(*w);
         bool usable = IsWindowEnabled(w->hwnd()) != 0;
         for (const Widget* p = w->parent(); p != nullptr; p = p->parent()) {
           usable = usable && IsWindowEnabled(p->hwnd()) != 0;
@@ -121,11 +122,12 @@ bool Win32Form::handle_key(WPARAM key) {
 
 void Win32Form::bring_to_front(std::string_view name) {
   Widget& frame = widget(name);
-  std::string& front = front_[std::string(frame.row().parent)];
+  std::string_view& front = front_[frame.row().parent];
   // The page poll asks a hundred times a second; a frame already in front costs nothing.
   if (front == frame.name()) return;
   Widget* behind = front.empty() ? nullptr : &widget(front);
   front = frame.name();
+  fill(frame);
   const HWND focus = GetFocus();
   const bool focus_behind = behind != nullptr && focus != nullptr &&
                             (focus == behind->hwnd() || IsChild(behind->hwnd(), focus));

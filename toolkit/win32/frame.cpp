@@ -14,7 +14,7 @@ std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
 
 void Group::set_text(std::string_view text) {
   Frame::set_text(text);
-  InvalidateRect(hwnd(), nullptr, TRUE);
+  if (hwnd() != nullptr) InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 std::optional<LRESULT> Group::message(UINT msg, WPARAM wp, LPARAM lp) {

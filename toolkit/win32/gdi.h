@@ -34,6 +34,7 @@ class GdiObject {
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 using Pen = GdiObject<HPEN>;
+using Bitmap = GdiObject<HBITMAP>;
 
 // Owns a COM interface pointer; releases it once.
 template <typename T>

@@ -1,4 +1,5 @@
 // The image box and the loading of its picture.
+#include <algorithm>
 #include <cstring>
 
 #include "toolkit/win32/widgets.h"
@@ -9,38 +10,60 @@ namespace tk::win32 {
 
 namespace {
 
-// A JPEG, GIF or BMP picture from the program's RCDATA resources; empty when it cannot be read.
-ComPtr<IPicture> load_picture(HINSTANCE instance, int resource) {
-  ComPtr<IPicture> picture;
+// A JPEG, GIF or BMP picture from the program's RCDATA resources, decoded into a bitmap of its
+// own size that the caller owns; none when it cannot be read. The decoder is let go at once: it
+// holds far more memory than the picture.
+Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
   const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));
-  if (found == nullptr) return picture;
-  const DWORD size = SizeofResource(instance, found);
+  if (found == nullptr) return {};
+  const DWORD bytes_size = SizeofResource(instance, found);
   const HGLOBAL loaded = LoadResource(instance, found);
   const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr || size == 0) return picture;
-  const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (copy == nullptr) return picture;
-  std::memcpy(GlobalLock(copy), bytes, size);
-  GlobalUnlock(copy);
-  ComPtr<IStream> stream;
-  // The stream takes over the memory and frees it with itself.
-  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.put()))) {
-    GlobalFree(copy);
-    return picture;
+  if (bytes == nullptr || bytes_size == 0) return {};
+  Bitmap bitmap;
+  {
+    const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes_size);
+    if (copy == nullptr) return {};
+    std::memcpy(GlobalLock(copy), bytes, bytes_size);
+    GlobalUnlock(copy);
+    ComPtr<IStream> stream;
+    // The stream takes over the memory and frees it with itself.
+    if (FAILED(CreateStreamOnHGlobal(copy, TRUE, stream.put()))) {
+      GlobalFree(copy);
+      return {};
+    }
+    ComPtr<IPicture> picture;
+    if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes_size), FALSE, IID_IPicture,
+                              reinterpret_cast<void**>(picture.put())))) {
+      return {};
+    }
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    size = {std::max(MulDiv(w, 96, 2540), 1), std::max(MulDiv(h, 96, 2540), 1)};
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    bitmap = Bitmap(CreateCompatibleBitmap(screen, size.cx, size.cy));
+    ReleaseDC(nullptr, screen);
+    if (dc == nullptr || bitmap.get() == nullptr) {
+      if (dc != nullptr) DeleteDC(dc);
+      return {};
+    }
+    const HGDIOBJ old = SelectObject(dc, bitmap.get());
+    const RECT all{0, 0, size.cx, size.cy};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    picture->Render(dc, 0, 0, size.cx, size.cy, 0, h, w, -h, nullptr);
+    SelectObject(dc, old);
+    DeleteDC(dc);
   }
-  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(size), FALSE, IID_IPicture,
-                            reinterpret_cast<void**>(picture.put())))) {
-    picture.reset();
-  }
-  return picture;
+  CoFreeUnusedLibrariesEx(0, 0);
+  return bitmap;
 }
 
 }  // namespace
 
-void Image::create() {
-  make_window(image_class, 0, 0);
-  if (row().resource != 0) picture_ = load_picture(form_.toolkit().instance(), row().resource);
-}
+void Image::create() { make_window(image_class, 0, 0); }
 
 std::optional<LRESULT> Image::message(UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
@@ -49,14 +72,22 @@ std::optional<LRESULT> Image::message(UINT msg, WPARAM wp, LPARAM) {
     case WM_PAINT: {
       PAINTSTRUCT ps{};
       const HDC dc = BeginPaint(hwnd(), &ps);
+      // Decoded for the first paint, not before: the window shows a moment sooner, and the
+      // picture is there in the same paint.
+      if (!decoded_ && row().resource != 0) {
+        decoded_ = true;
+        picture_ = load_picture(form_.toolkit().instance(), row().resource, size_);
+      }
       if (picture_.get() != nullptr) {
         RECT rc{};
         GetClientRect(hwnd(), &rc);
-        OLE_XSIZE_HIMETRIC w = 0;
-        OLE_YSIZE_HIMETRIC h = 0;
-        picture_->get_Width(&w);
-        picture_->get_Height(&h);
-        picture_->Render(dc, 0, 0, rc.right, rc.bottom, 0, h, w, -h, nullptr);
+        const HDC source = CreateCompatibleDC(dc);
+        const HGDIOBJ old = SelectObject(source, picture_.get());
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+        StretchBlt(dc, 0, 0, rc.right, rc.bottom, source, 0, 0, size_.cx, size_.cy, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
       }
       EndPaint(hwnd(), &ps);
       return 0;

@@ -15,7 +15,7 @@ void Label::create() {
 }
 
 void Label::adjust() {
-  if ((row().flags & flag::grow_to_fit) != 0) fit_to_text();
+  if (hwnd() != nullptr && (row().flags & flag::grow_to_fit) != 0) fit_to_text();
 }
 
 std::optional<LRESULT> Label::color_static(HDC dc) {
@@ -28,19 +28,19 @@ std::optional<LRESULT> Label::color_static(HDC dc) {
 
 void Label::set_text(std::string_view text) {
   Widget::set_text(text);
-  if ((row().flags & flag::grow_to_fit) != 0) fit_to_text();
+  adjust();
 }
 
 void Label::set_fore_color(std::uint32_t colorref) {
   if (color_ == colorref) return;
   color_ = colorref;
-  InvalidateRect(hwnd(), nullptr, TRUE);
+  if (hwnd() != nullptr) InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void Label::set_underline(bool on) {
   if (underline_ == on) return;
   underline_ = on;
-  SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(on)), TRUE);
+  if (hwnd() != nullptr) SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(on)), TRUE);
 }
 
 void Label::fit_to_text() {

@@ -38,7 +38,9 @@ Widget* Widget::of(HWND hwnd) {
 void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
   // Made at its place, so that nothing has to move it before the window shows.
   const RECT at = bounds();
-  hwnd_ = CreateWindowExW(ex_style, window_class, winapi::widen(row_.caption).c_str(),
+  const std::wstring caption = winapi::widen(pending_text_ ? *pending_text_ : row_.caption);
+  pending_text_.reset();
+  hwnd_ = CreateWindowExW(ex_style, window_class, caption.c_str(),
                           style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.left, at.top,
                           at.right - at.left, at.bottom - at.top, parent_hwnd(), nullptr,
                           form_.toolkit().instance(), nullptr);
@@ -82,9 +84,16 @@ bool Widget::reachable() const {
   return true;
 }
 
-void Widget::set_text(std::string_view text) { SetWindowTextW(hwnd_, winapi::widen(text).c_str()); }
+void Widget::set_text(std::string_view text) {
+  if (hwnd_ == nullptr) {
+    pending_text_ = std::string(text);
+    return;
+  }
+  SetWindowTextW(hwnd_, winapi::widen(text).c_str());
+}
 
 std::string Widget::text() const {
+  if (hwnd_ == nullptr) return pending_text_ ? *pending_text_ : std::string(row_.caption);
   std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
   buffer.resize(static_cast<std::size_t>(
       GetWindowTextW(hwnd_, buffer.data(), static_cast<int>(buffer.size()))));

@@ -50,6 +50,7 @@ class Widget {
   virtual std::optional<LRESULT> color_static(HDC /*dc*/) { return std::nullopt; }
   virtual void draw_item(const DRAWITEMSTRUCT& /*item*/) {}
 
+  // Before the window is made, the text waits in the object and the window is made with it.
   virtual void set_text(std::string_view text);
   virtual std::string text() const;
   // The window is gone; the object stays until its form goes.
@@ -79,6 +80,7 @@ class Widget {
   const Control& row_;
   Widget* parent_;
   HWND hwnd_ = nullptr;
+  std::optional<std::string> pending_text_;
 };
 
 // Passes WM_COMMAND, WM_CTLCOLORSTATIC and WM_DRAWITEM from a parent window on to the control

@@ -85,11 +85,13 @@ class Option : public Widget {
   bool taking_focus_ = false;
 };
 
-// A borderless frame: a page of a stack, or a panel that holds controls.
+// A borderless frame: a page of a stack, or a panel that holds controls. A page's controls are
+// made when it first shows, or when the program first asks for one of them.
 class Frame : public Widget {
  public:
   using Widget::Widget;
   void create() override;
+  bool filled = false;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -118,7 +120,9 @@ class Image : public Widget {
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  ComPtr<IPicture> picture_;
+  Bitmap picture_;
+  SIZE size_{};
+  bool decoded_ = false;
 };
 
 // A timer of the form's window; its id is its place in the layout, so a tick finds it at once.

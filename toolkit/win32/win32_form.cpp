@@ -88,26 +88,51 @@ void Win32Form::create_controls() {
     auto w = make_widget(*this, row, parent, index++);
     by_name_[std::string(row.name)] = w.get();
     widgets_.push_back(std::move(w));
-    if (row.kind == Kind::frame) front_[std::string(row.parent)] = row.name;
+    if (row.kind == Kind::frame) front_[row.parent] = row.name;
+  }
+  // Timers have no window of their own and run from the start, whatever page holds them.
+  for (const auto& w : widgets_) {
+    if (w->row().kind == Kind::timer) w->create();
   }
   create_windows(nullptr);
 }
 
 // A new window goes below its siblings, so each parent's children are made from the last row to
-// the first: later rows lie above earlier ones with no window moved afterwards. A frame's own
-// controls are made right after it.
+// the first: later rows lie above earlier ones with no window moved afterwards. A captioned
+// frame's controls are made right after it; a page's wait until it shows (fill).
 void Win32Form::create_windows(const Widget* parent) {
   for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
     Widget& w = **it;
-    if (w.parent() != parent) continue;
+    if (w.parent() != parent || w.row().kind == Kind::timer || w.hwnd() != nullptr) continue;
     w.create();
     w.adjust();
+    if (described_) toolkit_.accessibility().describe(w.hwnd(), look::accessible(w.row()));
     // Of a page stack only the last shows at first.
-    if (w.row().kind == Kind::frame && front_[std::string(w.row().parent)] != w.name()) {
+    if (w.row().kind == Kind::frame && front_[w.row().parent] != w.name()) {
       ShowWindow(w.hwnd(), SW_HIDE);
     }
-    if (w.row().kind == Kind::frame || w.row().kind == Kind::group) create_windows(&w);
+    if (w.row().kind == Kind::group) create_windows(&w);
   }
+}
+
+void Win32Form::fill(Widget& page) {
+  auto* frame = dynamic_cast<Frame*>(&page);
+  if (frame == nullptr || page.row().kind != Kind::frame || frame->filled ||
+      page.hwnd() == nullptr) {
+    return;
+  }
+  frame->filled = true;
+  create_windows(&page);
+}
+
+Widget& Win32Form::made(Widget& w) {
+  if (w.hwnd() == nullptr && w.row().kind != Kind::timer) {
+    // The pages that hold it are filled from the outermost in.
+    std::vector<Widget*> pages;
+    for (Widget* p = w.parent(); p != nullptr; p = p->parent()) pages.push_back(p);
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) fill(**it);
+  }
+  return w;
 }
 
 void Win32Form::load_icons() {
@@ -193,7 +218,7 @@ Widget& Win32Form::widget(std::string_view name) const {
   return *by_name_.find(control(name).name)->second;
 }
 
-HWND Win32Form::child(std::string_view name) const { return widget(name).hwnd(); }
+HWND Win32Form::child(std::string_view name) { return made(widget(name)).hwnd(); }
 
 void Win32Form::set_title(std::string_view text) {
   SetWindowTextW(hwnd_, winapi::widen(text).c_str());
@@ -220,7 +245,9 @@ void Win32Form::set_underline(std::string_view name, bool on) { as<Label>(name).
 
 void Win32Form::set_enabled(std::string_view name, bool on) { EnableWindow(child(name), on); }
 
-bool Win32Form::enabled(std::string_view name) const { return IsWindowEnabled(child(name)) != 0; }
+bool Win32Form::enabled(std::string_view name) const {
+  return IsWindowEnabled(const_cast<Win32Form*>(this)->child(name)) != 0;
+}
 
 bool Win32Form::selected(std::string_view name) const { return as<Option>(name).selected(); }
 
@@ -241,6 +268,7 @@ bool Win32Form::timer_enabled(std::string_view name) const { return as<Timer>(na
 std::string Win32Form::folder(std::string_view name) const { return as<FolderList>(name).folder(); }
 
 void Win32Form::set_folder(std::string_view name, std::string_view path) {
+  made(as<FolderList>(name));
   as<FolderList>(name).set_folder(path);
 }
 
@@ -253,6 +281,7 @@ void Win32Form::unload() {
 }
 
 void Win32Form::show_centred(HWND owner) {
+  for (const auto& [parent, frame] : front_) fill(widget(frame));
   RECT rc{};
   GetWindowRect(hwnd_, &rc);
   MONITORINFO mi{};

@@ -47,7 +47,8 @@ class Win32Form : public Form {
   bool loaded() const override { return hwnd_ != nullptr; }
 
   HWND hwnd() const { return hwnd_; }
-  HWND child(std::string_view control) const;
+  // The control's window; one on a page that has not shown yet is made now.
+  HWND child(std::string_view control);
   Win32Toolkit& toolkit() const { return toolkit_; }
   int dpi() const { return static_cast<int>(dpi_); }
   HFONT font_for(const Control& row, bool underline);
@@ -77,6 +78,8 @@ class Win32Form : public Form {
   Widget& widget(std::string_view name) const;
   void create_controls();
   void create_windows(const Widget* parent);
+  void fill(Widget& page);
+  Widget& made(Widget& w);
   void load_icons();
   void fit_client();
   void change_dpi(UINT dpi, const RECT& suggested);
@@ -94,8 +97,8 @@ class Win32Form : public Form {
   bool described_ = false;
   std::vector<std::unique_ptr<Widget>> widgets_;  // in row order
   std::map<std::string, Widget*, std::less<>> by_name_;
-  std::map<std::string, std::string, std::less<>> front_;  // parent -> frame in front
-  std::map<std::pair<int, int>, Font> fonts_;              // (size, weight|underline) -> font
+  std::map<std::string_view, std::string_view> front_;  // parent -> frame in front, layout names
+  std::map<std::pair<int, int>, Font> fonts_;           // (size, weight|underline) -> font
   winapi::Icon big_icon_;
   winapi::Icon small_icon_;
   HWND saved_focus_ = nullptr;

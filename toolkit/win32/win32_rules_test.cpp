@@ -105,6 +105,42 @@ TEST(Win32Rules, PageButtonsAreOneTabStopAndTheFocusAloneSelectsNothing) {
   EXPECT_EQ(GetFocus(), f.child("button_exit"));
 }
 
+int descendants(HWND parent) {
+  int n = 0;
+  EnumChildWindows(
+      parent, [](HWND, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+TEST(Win32Rules, APageIsMadeWhenFirstNeededWithWhatWasSetBeforeAndOnlyOnce) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  std::string copied;
+  f.on("but_copy_han", Event::click, [&] { copied = f.text("text_han"); });
+  f.set_text("text_han", "STALLION line");
+  f.set_text("Label14", "Tarnovel");
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  const int at_start = descendants(f.hwnd());
+  // Esc presses the cancel button on a page that has not shown.
+  key(rig.toolkit, VK_ESCAPE);
+  EXPECT_EQ(copied, "STALLION line");
+  key(rig.toolkit, VK_ESCAPE);
+  for (const char* page : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+    f.bring_to_front(page);
+  }
+  int windows = 0;
+  for (const Control& c : vq::main_layout.controls) windows += c.kind == Kind::timer ? 0 : 1;
+  EXPECT_EQ(descendants(f.hwnd()), windows) << "one window a control";
+  EXPECT_LT(at_start, windows);
+  wchar_t text[256] = {};
+  GetWindowTextW(f.child("text_han"), text, 256);
+  EXPECT_EQ(winapi::narrow(text), "STALLION line");
+  GetWindowTextW(f.child("Label14"), text, 256);
+  EXPECT_EQ(winapi::narrow(text), "Tarnovel");
+}
+
 TEST(Win32Rules, TheFocusLeavesAFrameThatGoesBehind) {
   Rig rig;
   Win32Form& f = rig.make(vq::main_layout);
