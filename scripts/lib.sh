@@ -18,7 +18,7 @@ need_packages() {
 }
 
 build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth fonts-wqy-microhei)
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei clang)
 
 started_xvfb=
 cleanup_wine() {
@@ -64,5 +64,11 @@ ensure_wine_prefix() {
       { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
     wineserver -w
+  fi
+  # Wine's own fonts (Marlett for the title-bar buttons, Tahoma), where this Wine does not look
+  # for them itself.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   fi
 }
