@@ -6,30 +6,17 @@
 
 #include <utility>
 
+#include "winapi/handle.h"
+
 namespace tk::win32 {
+
+struct GdiTraits {
+  static bool release(HGDIOBJ h) { return DeleteObject(h) != 0; }
+};
 
 // Owns a GDI object; deletes it once.
 template <typename H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  ~GdiObject() {
-    if (h_ != nullptr) DeleteObject(h_);
-  }
-  GdiObject(GdiObject&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) {
-      if (h_ != nullptr) DeleteObject(h_);
-      h_ = std::exchange(other.h_, nullptr);
-    }
-    return *this;
-  }
-  H get() const { return h_; }
-
- private:
-  H h_ = nullptr;
-};
+using GdiObject = winapi::Owned<H, GdiTraits>;
 
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;

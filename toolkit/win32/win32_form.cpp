@@ -246,7 +246,9 @@ void Win32Form::set_underline(std::string_view name, bool on) { as<Label>(name).
 void Win32Form::set_enabled(std::string_view name, bool on) { EnableWindow(child(name), on); }
 
 bool Win32Form::enabled(std::string_view name) const {
-  return IsWindowEnabled(const_cast<Win32Form*>(this)->child(name)) != 0;
+  // A control whose window is not made yet was never disabled: disabling makes it.
+  const HWND hwnd = widget(name).hwnd();
+  return hwnd == nullptr || IsWindowEnabled(hwnd) != 0;
 }
 
 bool Win32Form::selected(std::string_view name) const { return as<Option>(name).selected(); }
