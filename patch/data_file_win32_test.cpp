@@ -17,6 +17,18 @@
 namespace vq {
 namespace {
 
+// An Install of the handling line into a game folder that is already chosen, every box answered.
+struct HandlingInstall {
+  explicit HandlingInstall(std::string game_path, int boxes = 1) : m(ui) {
+    m.load_profile();
+    m.game_path = std::move(game_path);
+    for (int i = 0; i < boxes; ++i) ui.answer(tk::id_ok);
+    m.install(Target::han);
+  }
+  tk::headless::HeadlessToolkit ui;
+  Module1 m;
+};
+
 TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
   testing::GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");
@@ -25,12 +37,8 @@ TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held.valid());
-  tk::headless::HeadlessToolkit ui;
-  Module1 m(ui);
-  m.load_profile();
-  m.game_path = game.game_path();
-  ui.answer(tk::id_ok);
-  m.install(Target::han);
+  HandlingInstall install(game.game_path());
+  const auto& ui = install.ui;
   ASSERT_EQ(ui.boxes().size(), 1u);
   EXPECT_EQ(ui.boxes()[0].title, "Error");
   EXPECT_NE(ui.boxes()[0].prompt.find("Close the game"), std::string::npos) << ui.boxes()[0].prompt;
@@ -38,12 +46,6 @@ TEST(ReplaceLineOnWindows, FileHeldOpenWithoutWriteSharingIsLeftAsItWas) {
   EXPECT_EQ(game.read("handling.cfg"), "STALLION stock\r\n");
   EXPECT_EQ(game.data_entries(), 1u);
 }
-
-}  // namespace
-}  // namespace vq
-
-namespace vq {
-namespace {
 
 using testing::GameFolder;
 
@@ -206,12 +208,9 @@ TEST(RewriteOnWindows, LongPathsAreReadAndRewritten) {
       DWORD put = 0;
       ASSERT_TRUE(WriteFile(f.get(), "STALLION stock\r\n", 16, &put, nullptr));
     }
-    tk::headless::HeadlessToolkit ui;
-    Module1 m(ui);
-    m.load_profile();
-    m.game_path = winapi::narrow(folder);
-    ui.answer(tk::id_ok);
-    m.install(Target::han);
+    HandlingInstall install(winapi::narrow(folder));
+    const auto& ui = install.ui;
+    const Module1& m = install.m;
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes()[0].title, "Done!") << length << ": " << ui.boxes()[0].prompt;
     std::string got;
@@ -234,13 +233,9 @@ TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
       std::filesystem::path(local_app_data + L"\\VirtualStore" + full.substr(2));
   std::filesystem::create_directories(copy.parent_path());
   { std::ofstream(copy, std::ios::binary) << "STALLION old copy\r\n"; }
-  tk::headless::HeadlessToolkit ui;
-  Module1 m(ui);
-  m.load_profile();
-  m.game_path = game.game_path();
-  ui.answer(tk::id_ok);
-  ui.answer(tk::id_ok);
-  m.install(Target::han);
+  HandlingInstall install(game.game_path(), 2);
+  const auto& ui = install.ui;
+  const Module1& m = install.m;
   SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
   ASSERT_EQ(ui.boxes().size(), 2u);
   EXPECT_EQ(ui.boxes()[0].title, "Done!");

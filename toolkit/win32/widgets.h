@@ -15,6 +15,13 @@ namespace tk::win32 {
 inline constexpr wchar_t frame_class[] = L"VelquistFrame";
 inline constexpr wchar_t image_class[] = L"VelquistImage";
 
+// A control that the keyboard can reach wherever its row gives it a tab index.
+class Focusable : public Widget {
+ public:
+  using Widget::Widget;
+  bool takes_focus() const override { return row().tab >= 0; }
+};
+
 // A static text. Shows '&' as it is; takes no focus; reports presses, releases and clicks.
 class Label : public Widget {
  public:
@@ -46,18 +53,16 @@ class Line : public Widget {
 };
 
 // A locked single-line text box: the user can select and copy but not edit.
-class TextBox : public Widget {
+class TextBox : public Focusable {
  public:
-  using Widget::Widget;
+  using Focusable::Focusable;
   void create() override;
-  bool takes_focus() const override { return row().tab >= 0; }
 };
 
-class Button : public Widget {
+class Button : public Focusable {
  public:
-  using Widget::Widget;
+  using Focusable::Focusable;
   void create() override;
-  bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;
 };
@@ -65,11 +70,10 @@ class Button : public Widget {
 // An option button of the form's one group, drawn as a push button. It is selected only by a
 // real press (mouse, Space, Enter, an arrow key): Windows also sends a click when an unchecked
 // radio button merely takes the focus, and that one is not the user's.
-class Option : public Widget {
+class Option : public Focusable {
  public:
-  using Widget::Widget;
+  using Focusable::Focusable;
   void create() override;
-  bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;
   bool selected() const { return selected_; }
@@ -144,11 +148,10 @@ class Timer : public Widget {
 
 // The machine's drives in a drop-down list; a drive is taken when the choice is made, not while
 // the user moves through the list.
-class DriveList : public Widget {
+class DriveList : public Focusable {
  public:
-  using Widget::Widget;
+  using Focusable::Focusable;
   void create() override;
-  bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;
   std::string drive() const;
@@ -164,12 +167,11 @@ class DriveList : public Widget {
 
 // A folder's parents from its root down, the folder itself, then its subfolders; opening one
 // makes it the current folder.
-class FolderList : public Widget {
+class FolderList : public Focusable {
  public:
-  using Widget::Widget;
+  using Focusable::Focusable;
   void create() override;
   void adjust() override;
-  bool takes_focus() const override { return row().tab >= 0; }
   bool enter() override;
   void command(int code) override;
   void draw_item(const DRAWITEMSTRUCT& item) override;

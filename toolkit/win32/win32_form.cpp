@@ -270,8 +270,9 @@ bool Win32Form::timer_enabled(std::string_view name) const { return as<Timer>(na
 std::string Win32Form::folder(std::string_view name) const { return as<FolderList>(name).folder(); }
 
 void Win32Form::set_folder(std::string_view name, std::string_view path) {
-  made(as<FolderList>(name));
-  as<FolderList>(name).set_folder(path);
+  FolderList& list = as<FolderList>(name);
+  made(list);
+  list.set_folder(path);
 }
 
 std::string Win32Form::drive(std::string_view name) const { return as<DriveList>(name).drive(); }
