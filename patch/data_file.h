@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,8 @@ class FileReplacement {
   // of an existing file left and nobody holds.
   FileStatus open();
   FileStatus write(std::string_view bytes);
+  // The pieces one after another, in as few calls to the system as it allows.
+  FileStatus write(std::span<const std::string_view> pieces);
   FileStatus commit();
 
   struct Impl;

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -190,13 +192,30 @@ FileStatus FileReplacement::open() {
 }
 
 FileStatus FileReplacement::write(std::string_view bytes) {
+  return write(std::span<const std::string_view>(&bytes, 1));
+}
+
+FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
   Impl& d = *impl_;
   if (d.fails(WriteStep::write)) return injected();
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(d.fd.get(), bytes.data(), bytes.size());
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) rest.push_back({const_cast<char*>(piece.data()), piece.size()});
+  }
+  // A short write leaves the rest of the list, the first entry cut where it stopped.
+  for (std::size_t first = 0; first < rest.size();) {
+    const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+    ssize_t put = ::writev(d.fd.get(), rest.data() + first, count);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return system_error(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    for (; first < rest.size() && static_cast<std::size_t>(put) >= rest[first].iov_len; ++first) {
+      put -= static_cast<ssize_t>(rest[first].iov_len);
+    }
+    if (put > 0) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + put;
+      rest[first].iov_len -= static_cast<std::size_t>(put);
+    }
   }
   return std::nullopt;
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
@@ -53,6 +55,22 @@ TEST(FileReplacement, PutsNewContentInPlaceAndLeavesNothingBehind) {
   ASSERT_FALSE(replace(path_of(game, "a.dat"), "new content"));
   EXPECT_EQ(game.read("a.dat"), "new content");
   EXPECT_EQ(game.data_entries(), 1u);
+}
+
+// More pieces than one gathered write of the system takes, empty ones among them.
+TEST(FileReplacement, WritesManyPiecesInOrder) {
+  GameFolder game;
+  game.write("a.dat", "old");
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back(i % 7 == 0 ? "" : std::to_string(i) + ",");
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  FileReplacement replacement(path_of(game, "a.dat"));
+  ASSERT_FALSE(replacement.open());
+  ASSERT_FALSE(replacement.write(pieces));
+  ASSERT_FALSE(replacement.commit());
+  std::string expected;
+  for (const std::string& text : texts) expected += text;
+  EXPECT_EQ(game.read("a.dat"), expected);
 }
 
 TEST(FileReplacement, RefusesAReadOnlyFile) {

@@ -168,6 +168,7 @@ struct FileReplacement::Impl {
   bool probed = false;  // the target was open for writing and deleting a moment ago
   bool have_original = false;
   FILE_BASIC_INFO original{};
+  std::string joined;  // reused for every gathered write
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
@@ -240,6 +241,15 @@ FileStatus FileReplacement::write(std::string_view bytes) {
     bytes.remove_prefix(put);
   }
   return std::nullopt;
+}
+
+FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
+  if (pieces.size() == 1) return write(pieces.front());
+  // Gathered writes want unbuffered, page-aligned files; a buffered file takes the pieces joined.
+  Impl& d = *impl_;
+  d.joined.clear();
+  for (const std::string_view piece : pieces) d.joined += piece;
+  return write(d.joined);
 }
 
 FileStatus FileReplacement::commit() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace vq {
 
@@ -30,46 +30,79 @@ class LineEnds {
   const char* next_lf_;
 };
 
-// Collects the output in whole blocks: everything is copied into one reused block, and only full
-// blocks are written, the last one short, so that each write starts on a block boundary of the
-// file. Where the block is empty, whole blocks of a long unchanged run go straight from the input.
+// Hands the output out in whole blocks, the last one short, so that each write starts on a block
+// boundary of the file. A block is a list of pieces: long ones are views into the input, which
+// the system copies once on the write; short ones (line ends, a replaced line, short lines) are
+// copied into a staging area, where neighbours join, so that a block of short lines stays a few
+// pieces rather than thousands.
 class Output {
  public:
-  Output(const ChunkWriter& write, std::size_t block_size)
-      : write_(write), size_(std::max<std::size_t>(block_size, 1)), block_(size_, '\0') {}
+  Output(const BlockWriter& write, std::size_t block_size)
+      : write_(write),
+        size_(std::max<std::size_t>(block_size, 1)),
+        long_piece_(std::clamp<std::size_t>(size_ / 8, 1, 2048)),
+        stage_(size_, '\0') {}
   bool put(std::string_view piece) {
     while (!piece.empty()) {
-      if (used_ == 0 && piece.size() >= size_) {
-        const std::size_t whole = piece.size() - piece.size() % size_;
-        if (!write_(piece.substr(0, whole))) return false;
-        piece.remove_prefix(whole);
-        continue;
-      }
-      const std::size_t n = std::min(piece.size(), size_ - used_);
-      std::memcpy(block_.data() + used_, piece.data(), n);
-      used_ += n;
+      const std::size_t n = std::min(piece.size(), size_ - pending_);
+      add(piece.substr(0, n));
       piece.remove_prefix(n);
-      if (used_ == size_ && !flush()) return false;
+      if (pending_ == size_ && !flush()) return false;
     }
     return true;
   }
   bool flush() {
-    if (used_ == 0) return true;
-    const std::size_t n = std::exchange(used_, 0);
-    return write_({block_.data(), n});
+    if (pending_ == 0) return true;
+    const bool ok = write_(pieces_);
+    pieces_.clear();
+    pending_ = staged_ = 0;
+    last_staged_ = false;
+    return ok;
   }
 
  private:
-  const ChunkWriter& write_;
+  void add(std::string_view piece) {
+    pending_ += piece.size();
+    if (piece.size() >= long_piece_) {
+      pieces_.push_back(piece);
+      last_staged_ = false;
+      return;
+    }
+    char* at = stage_.data() + staged_;
+    std::memcpy(at, piece.data(), piece.size());
+    staged_ += piece.size();
+    if (last_staged_) {
+      pieces_.back() = {pieces_.back().data(), pieces_.back().size() + piece.size()};
+    } else {
+      pieces_.emplace_back(at, piece.size());
+      last_staged_ = true;
+    }
+  }
+
+  const BlockWriter& write_;
   std::size_t size_;
-  std::string block_;
-  std::size_t used_ = 0;
+  std::size_t long_piece_;
+  std::string stage_;  // never more than one block is staged, so it never moves
+  std::vector<std::string_view> pieces_;
+  std::size_t pending_ = 0;
+  std::size_t staged_ = 0;
+  bool last_staged_ = false;
 };
+
+// Whether the line at from begins with key. Most lines differ from the key in their first byte or
+// two, where a loop stops sooner than a call to compare.
+bool begins_with(const char* from, const char* line_end, std::string_view key) {
+  if (static_cast<std::size_t>(line_end - from) < key.size()) return false;
+  for (const char c : key) {
+    if (*from++ != c) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 bool rewrite_lines(std::string_view content, std::string_view key, std::string_view new_line,
-                   const ChunkWriter& write, std::size_t block_size) {
+                   const BlockWriter& write, std::size_t block_size) {
   Output out(write, block_size);
   const char* pos = content.data();
   const char* const end = pos + content.size();
@@ -80,9 +113,7 @@ bool rewrite_lines(std::string_view content, std::string_view key, std::string_v
     const bool crlf = end - line_end >= 2 && line_end[0] == '\r' && line_end[1] == '\n';
     const char* after = crlf ? line_end + 2 : (line_end < end ? line_end + 1 : end);
     const std::string_view line(pos, static_cast<std::size_t>(line_end - pos));
-    // The first byte settles almost every line without a call to compare the rest.
-    const bool replaced =
-        !line.empty() && (key.empty() || line.front() == key.front()) && line.starts_with(key);
+    const bool replaced = !line.empty() && begins_with(pos, line_end, key);
     if (replaced || !crlf) {
       if (!out.put({run, static_cast<std::size_t>(pos - run)})) return false;
       if (!out.put(replaced ? new_line : line) || !out.put("\r\n")) return false;

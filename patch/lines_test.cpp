@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
@@ -17,8 +18,8 @@ std::string rewrite(std::string_view content, std::string_view key, std::string_
   std::string out;
   EXPECT_TRUE(rewrite_lines(
       content, key, line,
-      [&](std::string_view piece) {
-        out.append(piece);
+      [&](std::span<const std::string_view> block) {
+        for (const std::string_view piece : block) out.append(piece);
         return true;
       },
       chunk));
@@ -91,7 +92,9 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
   }
 }
 
-TEST(RewriteLines, WritesOnlyWholeBlocksButTheLast) {
+// Short lines, line ends put right and replaced lines are joined, so that one call to the system
+// writes a block of them.
+TEST(RewriteLines, HandsOutWholeBlocksOfFewPieces) {
   std::string content;
   for (int i = 0; i < 20000; ++i) {
     content += i % 97 == 0 ? "stallion " + std::to_string(i) : "x" + std::string(i % 300, 'y');
@@ -99,18 +102,26 @@ TEST(RewriteLines, WritesOnlyWholeBlocksButTheLast) {
   }
   for (const std::size_t block : {std::size_t{1}, std::size_t{4096}, std::size_t{256} << 10}) {
     std::vector<std::size_t> sizes;
+    std::size_t pieces = 0;
     std::string out;
     ASSERT_TRUE(rewrite_lines(
         content, "stallion", "NEW",
-        [&](std::string_view piece) {
-          sizes.push_back(piece.size());
-          out.append(piece);
+        [&](std::span<const std::string_view> block) {
+          std::size_t size = 0;
+          for (const std::string_view piece : block) {
+            size += piece.size();
+            out.append(piece);
+          }
+          sizes.push_back(size);
+          pieces = std::max(pieces, block.size());
           return true;
         },
         block));
     ASSERT_FALSE(sizes.empty());
-    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i] % block, 0u) << i;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], block) << i;
     EXPECT_GT(sizes.back(), 0u);
+    EXPECT_LE(sizes.back(), block);
+    EXPECT_LE(pieces, 1024u) << block;  // what Linux takes in one gathered write
     EXPECT_EQ(out, testing::reference_rewrite(content, "stallion", "NEW"));
   }
 }
@@ -119,7 +130,7 @@ TEST(RewriteLines, StopsWhenTheWriterFails) {
   int calls = 0;
   const bool ok = rewrite_lines(
       "a\r\nb\r\nc\r\n", "x", "y",
-      [&](std::string_view) {
+      [&](std::span<const std::string_view>) {
         ++calls;
         return false;
       },

@@ -32,8 +32,8 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   FileReplacement replacement(path, std::move(inject));
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;
-  rewrite_lines(content, key, new_line, [&](std::string_view chunk) {
-    write_error = replacement.write(chunk);
+  rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
+    write_error = replacement.write(block);
     return !write_error;
   });
   if (write_error) return write_error;

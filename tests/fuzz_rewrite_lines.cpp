@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string got;
   vq::rewrite_lines(
       content, key, "NEW LINE",
-      [&](std::string_view piece) {
-        got += piece;
+      [&](std::span<const std::string_view> block) {
+        for (const std::string_view piece : block) got += piece;
         return true;
       },
       chunk);
