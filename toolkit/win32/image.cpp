@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/win32/jpeg.h"
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -10,16 +11,26 @@ namespace tk::win32 {
 
 namespace {
 
-// A JPEG, GIF or BMP picture from the program's RCDATA resources, decoded into a bitmap of its
-// own size that the caller owns; none when it cannot be read. The decoder is let go at once: it
-// holds far more memory than the picture.
-Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
-  const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));
-  if (found == nullptr) return {};
-  const DWORD bytes_size = SizeofResource(instance, found);
-  const HGLOBAL loaded = LoadResource(instance, found);
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr || bytes_size == 0) return {};
+// A baseline JPEG, decoded here: the system's decoder would load a codec library of a megabyte
+// for a picture of a few kilobytes, and keep it loaded.
+Bitmap decoded_bitmap(const jpeg::Picture& picture) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bitmap.get() == nullptr || bits == nullptr) return {};
+  std::memcpy(bits, picture.bgrx.data(), picture.bgrx.size());
+  return bitmap;
+}
+
+// Any other picture the system reads (progressive JPEG, GIF, BMP), through OLE. The decoder is
+// let go at once: it holds far more memory than the picture.
+Bitmap system_decoded_bitmap(const void* bytes, DWORD bytes_size, SIZE& size) {
   Bitmap bitmap;
   {
     const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes_size);
@@ -59,6 +70,23 @@ Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
   }
   CoFreeUnusedLibrariesEx(0, 0);
   return bitmap;
+}
+
+// A picture from the program's RCDATA resources, decoded into a bitmap of its own size that the
+// caller owns; none when it cannot be read.
+Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
+  const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));
+  if (found == nullptr) return {};
+  const DWORD bytes_size = SizeofResource(instance, found);
+  const HGLOBAL loaded = LoadResource(instance, found);
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr || bytes_size == 0) return {};
+  if (const std::optional<jpeg::Picture> picture =
+          jpeg::decode({static_cast<const std::uint8_t*>(bytes), bytes_size})) {
+    size = {picture->width, picture->height};
+    return decoded_bitmap(*picture);
+  }
+  return system_decoded_bitmap(bytes, bytes_size, size);
 }
 
 }  // namespace

@@ -72,6 +72,28 @@ TEST(Win32Frames, OnlyTheFrameInFrontIsShownAndOnTop) {
   }
 }
 
+// The logo is decoded by the program itself: it paints, and the system's codec library, a
+// megabyte of memory, is never loaded.
+TEST(Win32Image, TheLogoPaintsWithoutTheSystemsCodecLibrary) {
+  Rig rig;
+  Win32Form& f = rig.make(vq::main_layout);
+  rig.toolkit.show(f);
+  f.bring_to_front("frame_home");
+  pump(rig.toolkit);
+  const HWND image = f.child("Image1");
+  UpdateWindow(image);
+  RECT rc{};
+  GetClientRect(image, &rc);
+  const HDC dc = GetDC(image);
+  const COLORREF sky = GetPixel(dc, 1, 1);
+  const COLORREF body = GetPixel(dc, rc.right / 2, rc.bottom * 65 / 118);
+  ReleaseDC(image, dc);
+  EXPECT_GT(GetBValue(sky), GetRValue(sky) + 30) << std::hex << sky;
+  EXPECT_GT(GetRValue(body), 200) << std::hex << body;
+  EXPECT_GT(GetBValue(body), 200) << std::hex << body;
+  EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
+}
+
 TEST(Win32Modal, ReturnsAfterUnloadAndTheMainWindowTakesNoInputMeanwhile) {
   Rig rig;
   Win32Form& main = rig.make(vq::main_layout);
