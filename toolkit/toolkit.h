@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "toolkit/layout.h"
 
@@ -74,9 +75,14 @@ class Form {
 
  private:
   const Layout& layout_;
-  // Keyed by the layout's own names, which live as long as the layout: no copy, no allocation
-  // on the hundred ticks a second of the page poll.
-  std::map<std::pair<std::string_view, Event>, Handler> handlers_;
+  // Keyed by the layout's own names, which live as long as the layout, and hashed: no copy, no
+  // allocation and one comparison on the hundred ticks a second of the page poll.
+  struct HandlerKeyHash {
+    std::size_t operator()(const std::pair<std::string_view, Event>& key) const noexcept {
+      return std::hash<std::string_view>{}(key.first) ^ static_cast<std::size_t>(key.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, Event>, Handler, HandlerKeyHash> handlers_;
   Handler load_;
   CloseRequest close_request_;
 };

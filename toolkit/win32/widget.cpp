@@ -1,7 +1,5 @@
 #include "toolkit/win32/widget.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -12,27 +10,24 @@
 
 namespace tk::win32 {
 
-namespace {
-
-constexpr UINT_PTR subclass_id = 0x5651;  // "VQ"
-// The window property that holds a child window's control object.
-constexpr wchar_t widget_property[] = L"Velquist.Widget";
-
-}  // namespace
-
 Widget::Widget(Win32Form& form, const Control& row, Widget* parent)
     : form_(form), row_(row), parent_(parent) {}
 
 Widget::~Widget() {
   if (hwnd_ == nullptr) return;
-  RemoveWindowSubclass(hwnd_, proc, subclass_id);
-  RemovePropW(hwnd_, widget_property);
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(class_proc_));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
 }
 
 HWND Widget::parent_hwnd() const { return parent_ != nullptr ? parent_->hwnd() : form_.hwnd(); }
 
+// Only a window that this procedure stands before carries a control object in its user data.
 Widget* Widget::of(HWND hwnd) {
-  return hwnd == nullptr ? nullptr : static_cast<Widget*>(GetPropW(hwnd, widget_property));
+  if (hwnd == nullptr ||
+      GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&proc)) {
+    return nullptr;
+  }
+  return reinterpret_cast<Widget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
@@ -48,8 +43,14 @@ void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_styl
     throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created. " +
                              winapi::system_reason(GetLastError()));
   }
-  if (!SetWindowSubclass(hwnd_, proc, subclass_id, reinterpret_cast<DWORD_PTR>(this)) ||
-      !SetPropW(hwnd_, widget_property, this)) {
+  // The object rides in the user data, which the system's control classes leave to the
+  // program, and this procedure stands before the class's own. Both are read without a call to
+  // the system: a window property or the common controls' subclass, which keeps its list in one,
+  // costs Wine a round trip to its server for every message.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  class_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc)));
+  if (class_proc_ == nullptr) {
     DestroyWindow(std::exchange(hwnd_, nullptr));
     throw std::runtime_error("The control " + std::string(row_.name) + " cannot be created.");
   }
@@ -62,7 +63,9 @@ RECT Widget::bounds() const {
   return {left, top, left + std::max(px(row_.width), 1), top + std::max(px(row_.height), 1)};
 }
 
-LRESULT Widget::pass(UINT msg, WPARAM wp, LPARAM lp) { return DefSubclassProc(hwnd_, msg, wp, lp); }
+LRESULT Widget::pass(UINT msg, WPARAM wp, LPARAM lp) {
+  return CallWindowProcW(class_proc_, hwnd_, msg, wp, lp);
+}
 
 int Widget::px(int twips) const { return MulDiv(twips, form_.dpi(), 1440); }
 
@@ -100,14 +103,14 @@ std::string Widget::text() const {
   return winapi::narrow(buffer);
 }
 
-LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                              DWORD_PTR data) {
-  auto* self = reinterpret_cast<Widget*>(data);
+LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<Widget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  const WNDPROC class_proc = self->class_proc_;
   if (msg == WM_NCDESTROY) {
-    RemoveWindowSubclass(hwnd, proc, id);
-    RemovePropW(hwnd, widget_property);
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(class_proc));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->forget_window();
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return CallWindowProcW(class_proc, hwnd, msg, wp, lp);
   }
   // A failure must not unwind through the system's code: the toolkit carries it to the message
   // loop, which reports it.
@@ -118,7 +121,7 @@ LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
   } catch (...) {
     self->form_.toolkit().fail(std::current_exception());
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(class_proc, hwnd, msg, wp, lp);
 }
 
 std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) {

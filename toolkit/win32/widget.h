@@ -14,7 +14,7 @@ namespace tk::win32 {
 class Win32Form;
 
 // One control of a form: its row of the layout and its child window, which carries this object
-// in its subclass data, so that a message finds its control in one read. Each kind adds its own
+// in its user data, so that a message finds its control in one read. Each kind adds its own
 // state and answers the messages it cares about.
 class Widget {
  public:
@@ -74,12 +74,12 @@ class Widget {
   Win32Form& form_;
 
  private:
-  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                               DWORD_PTR data);
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   const Control& row_;
   Widget* parent_;
   HWND hwnd_ = nullptr;
+  WNDPROC class_proc_ = nullptr;  // the window class's own procedure
   std::optional<std::string> pending_text_;
 };
 

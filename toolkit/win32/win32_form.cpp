@@ -86,7 +86,7 @@ void Win32Form::create_controls() {
   for (const Control& row : layout().controls) {
     Widget* parent = row.parent.empty() ? nullptr : &widget(row.parent);
     auto w = make_widget(*this, row, parent, index++);
-    by_name_[std::string(row.name)] = w.get();
+    by_name_[row.name] = w.get();
     widgets_.push_back(std::move(w));
     if (row.kind == Kind::frame) front_[row.parent] = row.name;
   }
@@ -214,8 +214,14 @@ T& Win32Form::as(std::string_view name) const {
   return *w;
 }
 
+// The page poll asks for controls a hundred times a second: one search of the names, not a walk
+// of the layout first.
 Widget& Win32Form::widget(std::string_view name) const {
-  return *by_name_.find(control(name).name)->second;
+  const auto found = by_name_.find(name);
+  if (found == by_name_.end()) {
+    throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout().name));
+  }
+  return *found->second;
 }
 
 HWND Win32Form::child(std::string_view name) { return made(widget(name)).hwnd(); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/toolkit.h"
@@ -95,10 +96,10 @@ class Win32Form : public Form {
   UINT dpi_ = 96;
   bool high_contrast_ = false;
   bool described_ = false;
-  std::vector<std::unique_ptr<Widget>> widgets_;  // in row order
-  std::map<std::string, Widget*, std::less<>> by_name_;
-  std::map<std::string_view, std::string_view> front_;  // parent -> frame in front, layout names
-  std::map<std::pair<int, int>, Font> fonts_;           // (size, weight|underline) -> font
+  std::vector<std::unique_ptr<Widget>> widgets_;           // in row order
+  std::unordered_map<std::string_view, Widget*> by_name_;  // by the layout's own names
+  std::map<std::string_view, std::string_view> front_;     // parent -> frame in front, layout names
+  std::map<std::pair<int, int>, Font> fonts_;              // (size, weight|underline) -> font
   winapi::Icon big_icon_;
   winapi::Icon small_icon_;
   HWND saved_focus_ = nullptr;
