@@ -24,7 +24,8 @@ bool Accessibility::describe(HWND hwnd, const look::Accessible& what) {
   if (what.role == look::Role::none && what.name.empty()) return true;
   if (!tried_) {
     tried_ = true;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+    if (!com_.begin() ||
+        FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IAccPropServices, reinterpret_cast<void**>(services_.put())))) {
       services_.reset();
     }

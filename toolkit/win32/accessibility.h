@@ -13,7 +13,7 @@ namespace tk::win32 {
 // service is asked for when a screen reader first looks, so a run without one never loads it.
 class Accessibility {
  public:
-  Accessibility() = default;
+  explicit Accessibility(ComSession& com) : com_(com) {}
   Accessibility(const Accessibility&) = delete;
   Accessibility& operator=(const Accessibility&) = delete;
 
@@ -21,6 +21,7 @@ class Accessibility {
   bool describe(HWND hwnd, const look::Accessible& what);
 
  private:
+  ComSession& com_;
   ComPtr<IAccPropServices> services_;
   bool tried_ = false;
 };

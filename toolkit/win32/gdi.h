@@ -51,4 +51,30 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
+// COM and OLE for the window thread, begun when something first needs them (a screen reader, a
+// picture the program does not decode itself, the shell): most runs never do, and beginning them
+// is the slowest step of a start under Wine, which starts its RPC service for it.
+class ComSession {
+ public:
+  ComSession() = default;
+  ~ComSession() {
+    if (ready_) OleUninitialize();
+  }
+  ComSession(const ComSession&) = delete;
+  ComSession& operator=(const ComSession&) = delete;
+
+  // False when COM cannot be had; what needs it then does without.
+  bool begin() {
+    if (!tried_) {
+      tried_ = true;
+      ready_ = SUCCEEDED(OleInitialize(nullptr));
+    }
+    return ready_;
+  }
+
+ private:
+  bool tried_ = false;
+  bool ready_ = false;
+};
+
 }  // namespace tk::win32

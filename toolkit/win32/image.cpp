@@ -30,7 +30,8 @@ Bitmap decoded_bitmap(const jpeg::Picture& picture) {
 
 // Any other picture the system reads (progressive JPEG, GIF, BMP), through OLE. The decoder is
 // let go at once: it holds far more memory than the picture.
-Bitmap system_decoded_bitmap(const void* bytes, DWORD bytes_size, SIZE& size) {
+Bitmap system_decoded_bitmap(ComSession& com, const void* bytes, DWORD bytes_size, SIZE& size) {
+  if (!com.begin()) return {};
   Bitmap bitmap;
   {
     const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes_size);
@@ -74,7 +75,8 @@ Bitmap system_decoded_bitmap(const void* bytes, DWORD bytes_size, SIZE& size) {
 
 // A picture from the program's RCDATA resources, decoded into a bitmap of its own size that the
 // caller owns; none when it cannot be read.
-Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
+Bitmap load_picture(Win32Toolkit& toolkit, int resource, SIZE& size) {
+  const HINSTANCE instance = toolkit.instance();
   const HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10));
   if (found == nullptr) return {};
   const DWORD bytes_size = SizeofResource(instance, found);
@@ -86,7 +88,7 @@ Bitmap load_picture(HINSTANCE instance, int resource, SIZE& size) {
     size = {picture->width, picture->height};
     return decoded_bitmap(*picture);
   }
-  return system_decoded_bitmap(bytes, bytes_size, size);
+  return system_decoded_bitmap(toolkit.com(), bytes, bytes_size, size);
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ std::optional<LRESULT> Image::message(UINT msg, WPARAM wp, LPARAM) {
       // picture is there in the same paint.
       if (!decoded_ && row().resource != 0) {
         decoded_ = true;
-        picture_ = load_picture(form_.toolkit().instance(), row().resource, size_);
+        picture_ = load_picture(form_.toolkit(), row().resource, size_);
       }
       if (picture_.get() != nullptr) {
         RECT rc{};

@@ -38,9 +38,7 @@ struct ClipboardSession {
 }  // namespace
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
-    : instance_(instance),
-      icon_resource_(icon_resource),
-      ole_ready_(SUCCEEDED(OleInitialize(nullptr))) {
+    : instance_(instance), icon_resource_(icon_resource) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
@@ -51,9 +49,7 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
   charset_ = face.chinese_charset ? GB2312_CHARSET : DEFAULT_CHARSET;
 }
 
-Win32Toolkit::~Win32Toolkit() {
-  if (ole_ready_) OleUninitialize();
-}
+Win32Toolkit::~Win32Toolkit() = default;
 
 std::unique_ptr<Form> Win32Toolkit::create(const Layout& layout) {
   return std::make_unique<Win32Form>(*this, layout);

@@ -48,6 +48,7 @@ class Win32Toolkit : public Toolkit {
   HINSTANCE instance() const { return instance_; }
   int icon_resource() const { return icon_resource_; }
   Accessibility& accessibility() { return accessibility_; }
+  ComSession& com() { return com_; }
 
  private:
   friend class Win32Form;
@@ -58,10 +59,10 @@ class Win32Toolkit : public Toolkit {
   int icon_resource_;
   std::wstring face_;  // the layouts' face, or the system's message font where it is missing
   BYTE charset_;
-  bool ole_ready_;
   std::vector<Win32Form*> forms_;
   std::exception_ptr failure_;
-  Accessibility accessibility_;
+  ComSession com_;  // before what holds COM objects, so that it ends after them
+  Accessibility accessibility_{com_};
 };
 
 // For the program's entry: the last word when it cannot go on.

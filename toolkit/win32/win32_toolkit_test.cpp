@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_layout.h"
@@ -92,6 +93,29 @@ TEST(Win32Image, TheLogoPaintsWithoutTheSystemsCodecLibrary) {
   EXPECT_GT(GetRValue(body), 200) << std::hex << body;
   EXPECT_GT(GetBValue(body), 200) << std::hex << body;
   EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
+}
+
+// OLE and COM are begun when something first needs them, here a screen reader, not while the
+// window is made. On a thread of its own: once a window shows, the input method may begin COM
+// for the thread by itself.
+TEST(Win32Com, BegunWhenAScreenReaderFirstLooksNotWhileTheWindowIsMade) {
+  const auto com_on = [] {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    return CoGetApartmentType(&type, &qualifier) == S_OK;
+  };
+  bool before = true;
+  bool after = false;
+  std::thread([&] {
+    Rig rig;
+    Win32Form& f = rig.make(vq::main_layout);
+    f.bring_to_front("frame_home");
+    before = com_on();
+    SendMessageW(f.child("Label8"), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    after = com_on();
+  }).join();
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(after);
 }
 
 TEST(Win32Modal, ReturnsAfterUnloadAndTheMainWindowTakesNoInputMeanwhile) {
