@@ -227,11 +227,11 @@ class Decoder {
       v_max_ = std::max(v_max_, c.v);
       components_.push_back(std::move(c));
     }
-    const int mcus_x = (width_ + 8 * h_max_ - 1) / (8 * h_max_);
-    const int mcus_y = (height_ + 8 * v_max_ - 1) / (8 * v_max_);
+    mcus_x_ = (width_ + 8 * h_max_ - 1) / (8 * h_max_);
+    mcus_y_ = (height_ + 8 * v_max_ - 1) / (8 * v_max_);
     for (Component& c : components_) {
-      c.blocks_w = mcus_x * c.h;
-      c.blocks_h = mcus_y * c.v;
+      c.blocks_w = mcus_x_ * c.h;
+      c.blocks_h = mcus_y_ * c.v;
       c.samples.assign(static_cast<std::size_t>(c.blocks_w) * c.blocks_h * 64, 0);
     }
     framed_ = true;
@@ -334,11 +334,9 @@ class Decoder {
     int per_mcu = 0;
     for (const Component* c : in_scan) per_mcu += c->h * c->v;
     if (per_mcu > 10) return false;
-    const int mcus_x = (width_ + 8 * h_max_ - 1) / (8 * h_max_);
-    const int mcus_y = (height_ + 8 * v_max_ - 1) / (8 * v_max_);
     int done = 0;
-    for (int my = 0; my < mcus_y; ++my) {
-      for (int mx = 0; mx < mcus_x; ++mx) {
+    for (int my = 0; my < mcus_y_; ++my) {
+      for (int mx = 0; mx < mcus_x_; ++mx) {
         if (!restart_if_due(bits, done++)) return false;
         for (Component* c : in_scan) {
           for (int y = 0; y < c->v; ++y) {
@@ -435,6 +433,8 @@ class Decoder {
   int height_ = 0;
   int h_max_ = 1;
   int v_max_ = 1;
+  int mcus_x_ = 0;  // units of coding across and down, each 8 * h_max_ by 8 * v_max_ pixels
+  int mcus_y_ = 0;
   int restart_interval_ = 0;
   int scans_ = 0;
   std::vector<Component> components_;
