@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class Output {
       : write_(write),
         size_(std::max<std::size_t>(block_size, 1)),
         long_piece_(std::clamp<std::size_t>(size_ / 8, 1, 2048)),
-        stage_(size_, '\0') {}
+        stage_(std::make_unique_for_overwrite<char[]>(size_)) {}
   bool put(std::string_view piece) {
     while (!piece.empty()) {
       const std::size_t n = std::min(piece.size(), size_ - pending_);
@@ -68,7 +69,7 @@ class Output {
       last_staged_ = false;
       return;
     }
-    char* at = stage_.data() + staged_;
+    char* at = stage_.get() + staged_;
     std::memcpy(at, piece.data(), piece.size());
     staged_ += piece.size();
     if (last_staged_) {
@@ -82,7 +83,9 @@ class Output {
   const BlockWriter& write_;
   std::size_t size_;
   std::size_t long_piece_;
-  std::string stage_;  // never more than one block is staged, so it never moves
+  // Never more than one block is staged, so it never moves; left unfilled, since a small file
+  // touches only the start of it.
+  std::unique_ptr<char[]> stage_;
   std::vector<std::string_view> pieces_;
   std::size_t pending_ = 0;
   std::size_t staged_ = 0;
