@@ -45,6 +45,20 @@ std::vector<HWND> children_named(HWND parent, const std::wstring& caption) {
   return search.found;
 }
 
+// The shown controls with this caption, once at least count of them show: a page appears at the
+// poll's next tick after its button, and fills as it does, which a busy machine may hold back.
+std::vector<HWND> wait_for_shown(HWND parent, const std::wstring& caption, std::size_t count) {
+  std::vector<HWND> shown;
+  for (int i = 0; i < 200 && shown.size() < count; ++i) {
+    if (i > 0) Sleep(25);
+    shown.clear();
+    for (const HWND h : children_named(parent, caption)) {
+      if (IsWindowVisible(h)) shown.push_back(h);
+    }
+  }
+  return shown;
+}
+
 HWND wait_for_window(const wchar_t* cls, const wchar_t* title) {
   for (int i = 0; i < 200; ++i) {
     if (const HWND h = FindWindowW(cls, title); h != nullptr && IsWindowVisible(h)) return h;
@@ -194,8 +208,9 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
     EXPECT_EQ(rc.bottom - rc.top, 36);
   }
   SendMessageW(one(L"Data"), BM_CLICK, 0, 0);
-  Sleep(200);
-  EXPECT_TRUE(IsWindowVisible(one(L"Manual")));
+  EXPECT_EQ(wait_for_shown(main, L"Manual", 1).size(), 1u);
+  // The page behind is hidden right after the new one shows.
+  for (int i = 0; i < 40 && IsWindowVisible(thanks); ++i) Sleep(25);
   EXPECT_FALSE(IsWindowVisible(thanks));
 
   tk::headless::HeadlessToolkit quiet;
@@ -265,8 +280,7 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
   SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
-  Sleep(100);
-  const auto installs = children_named(main, L"Install");
+  const auto installs = wait_for_shown(main, L"Install", 4);
   ASSERT_EQ(installs.size(), 4u);
   // Each Install button lies in the frame titled with its file.
   HWND install_cm = nullptr;
