@@ -17,8 +17,11 @@ need_packages() {
     "${missing[@]}" </dev/null
 }
 
+# clang's runtime for the fuzzer and its sanitizers is only a recommendation of clang's, so it is
+# named here: libclang-rt-dev follows whichever clang is Debian's default.
+fuzz_packages=(clang libclang-rt-dev)
 build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei clang)
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei "${fuzz_packages[@]}")
 
 started_xvfb=
 cleanup_wine() {
