@@ -109,7 +109,10 @@ void MainWindow::but_auto_Click() {
 
 void MainWindow::copy_line(std::string_view text_box) {
   if (const auto error = toolkit_.set_clipboard_text(form_->text(text_box))) {
-    toolkit_.message_box("The line was not copied to the clipboard.\n\n" + *error,
+    // Another program holding the clipboard for a moment is what makes it fail nearly always.
+    toolkit_.message_box("The line was not copied to the clipboard.\n\n" + *error +
+                             "\n\nAnother program may be using the clipboard: press Copy again "
+                             "in a moment.",
                          tk::mb_ok_warning, "Error");
     return;
   }

@@ -174,7 +174,7 @@ TEST(MainWindow, EscCopiesTheHandlingLineFromAnyPage) {
   }
 }
 
-TEST(MainWindow, AHeldClipboardWarnsAndDoesNotConfirm) {
+TEST(MainWindow, AHeldClipboardWarnsSaysWhatToDoAndCopiesOnTheNextPress) {
   MainRig rig;
   rig.ui.hold_clipboard(true);
   rig.ui.answer(tk::id_ok);
@@ -183,6 +183,11 @@ TEST(MainWindow, AHeldClipboardWarnsAndDoesNotConfirm) {
   EXPECT_EQ(rig.ui.boxes()[0].title, "Error");
   EXPECT_EQ(rig.ui.boxes()[0].style, 48);
   EXPECT_NE(rig.ui.boxes()[0].prompt.find("not copied"), std::string::npos);
+  EXPECT_TRUE(rig.ui.boxes()[0].prompt.ends_with("press Copy again in a moment."));
+  rig.ui.hold_clipboard(false);
+  rig.ui.answer(tk::id_ok);
+  rig.f().press_key(Key::escape);
+  EXPECT_EQ(rig.ui.clipboard(), rig.m.han_line);
 }
 
 TEST(MainWindow, TheLinkTurnsBlueWhilePressedBlackAfterAndOpensOncePerClick) {

@@ -16,7 +16,9 @@ enum class FileFault {
   read_only,        // the file's own read-only attribute or write bits
   write_protected,  // the drive or medium
   in_use,
-  utf16,  // not text the game reads
+  utf16,      // not text the game reads
+  folder,     // the name is a folder's, not a file's
+  no_folder,  // no game folder was chosen, so there was no file to open
   other
 };
 
@@ -32,6 +34,10 @@ using FileStatus = std::optional<FileError>;
 
 // The fault and the system's words for one of its error codes (errno, or GetLastError).
 FileError system_error(int code);
+
+// A data file's name that a folder has taken: the system's own words would be "access denied"
+// on Windows, which sends the user to the administrator for nothing.
+inline FileError folder_not_file() { return {FileFault::folder, "This is a folder, not a file."}; }
 
 // Paths are UTF-8 and use backslashes; the POSIX build reads them as slashes.
 FileStatus read_whole_file(const std::string& path, std::string& contents);

@@ -112,7 +112,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   if (fd.get() < 0) return system_error(errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
-  if (S_ISDIR(st.st_mode)) return system_error(EISDIR);
+  if (S_ISDIR(st.st_mode)) return folder_not_file();
   // One byte more than the size, so that meeting the end needs no second allocation.
   contents.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;

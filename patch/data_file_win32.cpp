@@ -134,10 +134,20 @@ FileError system_error(int code) {
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
-  UniqueHandle file(CreateFileW(long_path(widen(path)).c_str(), GENERIC_READ,
+  const std::wstring name = long_path(widen(path));
+  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) return last_error();
+  if (!file.valid()) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = GetFileAttributesW(name.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return folder_not_file();
+      }
+    }
+    return system_error(static_cast<int>(code));
+  }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return last_error();
   // One byte more than the size, so that meeting the end needs no second allocation.

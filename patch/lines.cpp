@@ -104,9 +104,11 @@ bool begins_with(const char* from, const char* line_end, std::string_view key) {
 
 }  // namespace
 
-bool rewrite_lines(std::string_view content, std::string_view key, std::string_view new_line,
-                   const BlockWriter& write, std::size_t block_size) {
+std::optional<std::size_t> rewrite_lines(std::string_view content, std::string_view key,
+                                         std::string_view new_line, const BlockWriter& write,
+                                         std::size_t block_size) {
   Output out(write, block_size);
+  std::size_t replaced_lines = 0;
   const char* pos = content.data();
   const char* const end = pos + content.size();
   const char* run = pos;  // start of the input that goes out as it is
@@ -118,13 +120,15 @@ bool rewrite_lines(std::string_view content, std::string_view key, std::string_v
     const std::string_view line(pos, static_cast<std::size_t>(line_end - pos));
     const bool replaced = !line.empty() && begins_with(pos, line_end, key);
     if (replaced || !crlf) {
-      if (!out.put({run, static_cast<std::size_t>(pos - run)})) return false;
-      if (!out.put(replaced ? new_line : line) || !out.put("\r\n")) return false;
+      if (!out.put({run, static_cast<std::size_t>(pos - run)})) return std::nullopt;
+      if (!out.put(replaced ? new_line : line) || !out.put("\r\n")) return std::nullopt;
       run = after;
+      replaced_lines += replaced ? 1 : 0;
     }
     pos = after;
   }
-  return out.put({run, static_cast<std::size_t>(end - run)}) && out.flush();
+  if (!out.put({run, static_cast<std::size_t>(end - run)}) || !out.flush()) return std::nullopt;
+  return replaced_lines;
 }
 
 }  // namespace vq

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/line_reference.h"
@@ -128,15 +129,26 @@ TEST(RewriteLines, HandsOutWholeBlocksOfFewPieces) {
 
 TEST(RewriteLines, StopsWhenTheWriterFails) {
   int calls = 0;
-  const bool ok = rewrite_lines(
+  const auto replaced = rewrite_lines(
       "a\r\nb\r\nc\r\n", "x", "y",
       [&](std::span<const std::string_view>) {
         ++calls;
         return false;
       },
       1);
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(replaced);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(RewriteLines, CountsTheLinesItReplaced) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"", 0}, {"a\r\nb", 0}, {"key\r\nkeyed\nkey", 3}, {"key\rxkey\r\n\r\nkey", 2}};
+  for (const auto& [content, expected] : cases) {
+    const auto replaced = rewrite_lines(content, "key", "NEW",
+                                        [](std::span<const std::string_view>) { return true; });
+    ASSERT_TRUE(replaced) << content;
+    EXPECT_EQ(*replaced, expected) << content;
+  }
 }
 
 TEST(RewriteLines, LoneCarriageReturnsInALargeFileStayLinear) {

@@ -42,7 +42,17 @@ std::string upper_case(std::string text) {
   return text;
 }
 
+std::string capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 }  // namespace
+
+std::string shown_path(std::string_view folder, std::string_view rel_path) {
+  if (folder.ends_with('\\') && rel_path.starts_with('\\')) rel_path.remove_prefix(1);
+  return std::string(folder) + std::string(rel_path);
+}
 
 Module1::Module1(tk::Toolkit& ui) : ui_(ui) {}
 
@@ -92,13 +102,28 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     return;
   }
   FileStatus error;
-  std::string path;
+  std::string shown;  // the path the boxes name
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (game_path.empty() && ask_game_folder_) ask_game_folder_();
-    path = game_path + rel_path;
-    error = rewrite_file(path, key, new_line);
+    if (game_path.empty()) {
+      // The relative path alone would be read against the current drive's root: a file the
+      // player never chose.
+      shown = rel_path;
+      error = FileError{FileFault::no_folder, "No game folder was chosen."};
+      continue;
+    }
+    const std::string path = game_path + rel_path;
+    shown = shown_path(game_path, rel_path);
+    std::size_t replaced = 0;
+    error = rewrite_file(path, key, new_line, {}, &replaced);
     if (!error) {
       ui_.message_box("Done!", tk::mb_ok_information, "Done!");
+      if (replaced == 0) {
+        ui_.message_box("No line of the file\n" + shown + "\nbegins with \"" + key +
+                            "\": it has no line for the " + capitalised(model_name) +
+                            ", so nothing in it changed.",
+                        tk::mb_ok_warning, "Caution");
+      }
       if (const auto copy = virtual_store_copy(path)) {
         ui_.message_box("Windows keeps a copy of this file for your user account:\n" + *copy +
                             "\n\nThe game may read that copy instead of the file Velquist "
@@ -109,7 +134,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       return;
     }
   }
-  ui_.message_box(failure_prompt(path, *error), tk::mb_ok_warning, "Error");
+  ui_.message_box(failure_prompt(shown, *error), tk::mb_ok_warning, "Error");
 }
 
 }  // namespace vq

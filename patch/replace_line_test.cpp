@@ -58,12 +58,13 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
     const char* what;
     std::string before;
     std::string after;
+    bool no_line_of_the_car = false;
   };
   const Case cases[] = {
       {"second of three", "a\r\nstallion, x\r\nc\r\n", "a\r\nNEW\r\nc\r\n"},
-      {"no match", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"no match", "a\r\nb\r\n", "a\r\nb\r\n", true},
       {"several matches", "stallion1\r\nb\r\nstallion\r\n", "NEW\r\nb\r\nNEW\r\n"},
-      {"empty file", "", ""},
+      {"empty file", "", "", true},
       {"mixed line ends", "stallion\na\rb\r\n\r\nc", "NEW\r\na\r\nb\r\n\r\nc\r\n"},
       {"bytes kept", "\xEF\xBB\xBF\x80\xFF\0z\r\nstallion\r\n"s,
        "\xEF\xBB\xBF\x80\xFF\0z\r\nNEW\r\n"s},
@@ -72,10 +73,24 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
     Rig rig;
     rig.game.write("carcols.dat", c.before);
     rig.ui.answer(tk::id_ok);
+    if (c.no_line_of_the_car) rig.ui.answer(tk::id_ok);
     rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
     EXPECT_EQ(rig.game.read("carcols.dat"), c.after) << c.what;
-    rig.expect_done();
     EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
+    if (!c.no_line_of_the_car) {
+      rig.expect_done();
+      continue;
+    }
+    // "Done!" stays, and a caution says why the game will show no new car.
+    ASSERT_EQ(rig.ui.boxes().size(), 2u) << c.what;
+    EXPECT_EQ(rig.ui.boxes()[0].prompt, "Done!");
+    const Box& caution = rig.ui.boxes()[1];
+    EXPECT_EQ(caution.title, "Caution");
+    EXPECT_EQ(caution.style, 48);
+    EXPECT_NE(caution.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos);
+    EXPECT_NE(caution.prompt.find("no line for the Stallion, so nothing in it changed"),
+              std::string::npos)
+        << caution.prompt;
   }
 }
 
@@ -115,7 +130,12 @@ TEST(ReplaceLine, NoFolderChosenAsksTwiceThenReportsTheError) {
   const Box box = rig.only_box();
   EXPECT_EQ(box.title, "Error");
   EXPECT_EQ(box.style, 48);
-  EXPECT_NE(box.prompt.find("\\data\\carmods.dat"), std::string::npos);
+  EXPECT_TRUE(
+      box.prompt.starts_with("Could not rewrite the file\n\\data\\carmods.dat\n\n"
+                             "No game folder was chosen."))
+      << box.prompt;
+  EXPECT_NE(box.prompt.find("Press the button again"), std::string::npos);
+  EXPECT_EQ(box.prompt.find("once in each run"), std::string::npos) << "the next press asks";
   EXPECT_TRUE(box.prompt.ends_with("The file was not changed."));
 }
 
@@ -125,11 +145,21 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
     std::function<void(Rig&)> arrange;
     std::string expected_in_prompt;
   };
+  // A wrong folder stays for the run: the box says how to choose again.
+  const std::string choose_again =
+      "Velquist asks for the game's folder once in each run. If the folder chosen is not the "
+      "game's, close Velquist, start it again, and choose the folder that holds the data folder.";
   const Case cases[] = {
       {"missing file", [](Rig& rig) { std::filesystem::remove(rig.game.file("carcols.dat")); },
-       "carcols.dat"},
+       choose_again},
       {"missing data folder", [](Rig& rig) { std::filesystem::remove_all(rig.game.data()); },
-       "carcols.dat"},
+       choose_again},
+      {"a folder by the file's name",
+       [](Rig& rig) {
+         std::filesystem::remove(rig.game.file("carcols.dat"));
+         std::filesystem::create_directory(rig.game.file("carcols.dat"));
+       },
+       "This is a folder, not a file.\n\nRemove or rename that folder"},
       {"read-only file",
        [](Rig& rig) {
          std::filesystem::permissions(rig.game.file("carcols.dat"),
@@ -153,7 +183,8 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
         << box.prompt;
     EXPECT_NE(box.prompt.find(c.expected_in_prompt), std::string::npos) << box.prompt;
     EXPECT_TRUE(box.prompt.ends_with("The file was not changed.")) << box.prompt;
-    if (std::filesystem::exists(rig.game.file("carcols.dat"))) {
+    EXPECT_EQ(box.prompt.find("administrator"), std::string::npos) << box.prompt;
+    if (std::filesystem::is_regular_file(rig.game.file("carcols.dat"))) {
       EXPECT_EQ(rig.game.read("carcols.dat"), "stallion\r\nother") << c.what;
       EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
     }
@@ -181,12 +212,16 @@ TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
   EXPECT_EQ(rig.game.read("vehicles.ide"), rig.m.veh_line + "\r\n");
 }
 
-TEST(ReplaceLine, DriveRootGivesTwoBackslashesUsedUnchanged) {
+TEST(ReplaceLine, AFolderEndingInASeparatorIsShownWithOne) {
   Rig rig;
-  rig.m.game_path = "Z:\\";
+  rig.m.game_path = rig.game.game_path() + "\\";
   rig.ui.answer(tk::id_ok);
-  rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
-  EXPECT_NE(rig.only_box().prompt.find("Z:\\\\data\\carcols.dat"), std::string::npos);
+  rig.m.replace_line("\\data\\missing.dat", "stallion", "NEW");
+  EXPECT_NE(rig.only_box().prompt.find("\n" + rig.game.game_path() + "\\data\\missing.dat\n"),
+            std::string::npos)
+      << rig.only_box().prompt;
+  EXPECT_EQ(shown_path("C:\\", "\\data\\handling.cfg"), "C:\\data\\handling.cfg");
+  EXPECT_EQ(shown_path("C:\\Games", "\\data\\handling.cfg"), "C:\\Games\\data\\handling.cfg");
 }
 
 TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {

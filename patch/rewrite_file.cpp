@@ -13,7 +13,7 @@ bool utf16_text(std::string_view content) {
 }
 
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
-                   FaultInjector inject) {
+                   FaultInjector inject, std::size_t& replaced) {
   std::string content;
   if (FileStatus error = read_whole_file(path, content)) {
     if (error->fault != FileFault::not_found) return error;
@@ -32,20 +32,26 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   FileReplacement replacement(path, std::move(inject));
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;
-  rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
-    write_error = replacement.write(block);
-    return !write_error;
-  });
+  const auto lines =
+      rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
+        write_error = replacement.write(block);
+        return !write_error;
+      });
   if (write_error) return write_error;
-  return replacement.commit();
+  if (FileStatus error = replacement.commit()) return error;
+  replaced = lines.value_or(0);
+  return std::nullopt;
 }
 
 }  // namespace
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
-                        FaultInjector inject) {
+                        FaultInjector inject, std::size_t* replaced) {
+  std::size_t count = 0;
   try {
-    return attempt(path, key, new_line, std::move(inject));
+    FileStatus error = attempt(path, key, new_line, std::move(inject), count);
+    if (replaced != nullptr) *replaced = count;
+    return error;
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
     return FileError{FileFault::other, "There is not enough memory to rewrite the file."};
@@ -73,7 +79,24 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
     case FileFault::utf16:
       prompt += "Put back the game's own copy of the file, then try again.\n\n";
       break;
+    case FileFault::folder:
+      prompt +=
+          "Remove or rename that folder, put the game's own file in its place, and try "
+          "again.\n\n";
+      break;
     case FileFault::not_found:
+      // The folder stays for the whole run, so a wrong one leaves no way to choose again but a
+      // restart.
+      prompt +=
+          "Velquist asks for the game's folder once in each run. If the folder chosen is not "
+          "the game's, close Velquist, start it again, and choose the folder that holds the "
+          "data folder.\n\n";
+      break;
+    case FileFault::no_folder:
+      prompt +=
+          "Press the button again and open the game's folder, the one that holds the data "
+          "folder.\n\n";
+      break;
     case FileFault::other:
       break;
   }

@@ -78,6 +78,13 @@ std::string clipboard_text() {
   return text;
 }
 
+// A copy of the program in folder, where a player has put it.
+std::filesystem::path program_in(const std::filesystem::path& folder) {
+  const std::filesystem::path exe = folder / L"Velquist.exe";
+  std::filesystem::copy_file(exe_path(), exe, std::filesystem::copy_options::overwrite_existing);
+  return exe;
+}
+
 class Running {
  public:
   explicit Running(const std::filesystem::path& exe) {
@@ -273,9 +280,7 @@ TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
 TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   testing::GameFolder game("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF");
   game.write("carmods.dat", "mods\r\nstallion, nto_b_l\r\nend");
-  const std::filesystem::path exe = game.data().parent_path() / L"Velquist.exe";
-  std::filesystem::copy_file(exe_path(), exe);
-  Running app(exe);
+  Running app(program_in(game.data().parent_path()));
   ASSERT_TRUE(app.started());
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
@@ -312,6 +317,87 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   EXPECT_EQ(game.read("carmods.dat"), "mods\r\n" + profile.cm_line + "\r\nend\r\n");
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app.ended_with(5000), 0);
+}
+
+// Presses Install in a data file's frame, as the first step towards the folder dialog.
+void press_install(HWND main, const std::wstring& frame_caption) {
+  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
+  for (const HWND b : wait_for_shown(main, L"Install", 4)) {
+    if (text_of(GetParent(b)) == frame_caption) PostMessageW(b, BM_CLICK, 0, 0);
+  }
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// With no folder chosen, the data file's relative path alone would name a file at the root of
+// the drive the program was started on.
+TEST(VelquistExe, NoFolderChosenOpensNoFileOnTheProgramsDrive) {
+  const std::filesystem::path drive = L"Q:\\";
+  if (GetFileAttributesW(drive.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "the test prefix has no drive Q: (tests/wine_drive makes it)";
+  }
+  std::filesystem::create_directories(drive / L"data");
+  std::filesystem::create_directories(drive / L"Downloads");
+  const std::string stock = "STALLION stock\r\n";
+  std::ofstream(drive / L"data" / L"handling.cfg", std::ios::binary) << stock;
+  Running app(program_in(drive / L"Downloads"));
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  {
+    BoxAnswerer stay(L"Wait...", IDCANCEL);
+    BoxAnswerer error(L"Error", IDOK);
+    BoxAnswerer done(L"Done!", IDOK);
+    press_install(main, L"handling.cfg");
+    // The first attempt and the one after it each ask; each time the dialog is closed and the
+    // exit question answered with Cancel.
+    for (int shown = 0; shown < 2; ++shown) {
+      const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+      ASSERT_NE(dialog, nullptr) << "showing " << shown;
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
+      ASSERT_FALSE(IsWindow(dialog));
+    }
+    for (int i = 0; i < 100 && error.answered() == 0; ++i) Sleep(50);
+    EXPECT_EQ(stay.answered(), 2);
+    EXPECT_EQ(done.answered(), 0);
+    ASSERT_EQ(error.answered(), 1);
+    EXPECT_NE(error.prompt().find(L"No game folder was chosen."), std::wstring::npos);
+  }
+  EXPECT_EQ(file_bytes(drive / L"data" / L"handling.cfg"), stock);
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
+TEST(VelquistExe, ClosingTheMainWindowUnderTheFolderDialogEndsTheProgramAndWritesNothing) {
+  testing::GameFolder game;
+  game.write("carmods.dat", "stallion, nto_b_l\r\n");
+  Running app(program_in(game.data().parent_path()));
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  press_install(main, L"carmods.dat");
+  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  ASSERT_NE(dialog, nullptr);
+  // The game's folder is taken, so that Confirm would go on to the rewrite.
+  const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  ASSERT_EQ(
+      children_named(dialog, L"Selected Folder: " + game.data().parent_path().wstring()).size(),
+      1u);
+  // As Task Manager's "End task" or another program would.
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  const long code = app.ended_with(5000);
+  if (code == -1 && IsWindow(dialog)) {
+    BoxAnswerer done(L"Done!", IDOK);
+    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+    app.ended_with(3000);
+  }
+  EXPECT_EQ(code, 0) << "the program went on after its main window had gone";
+  EXPECT_EQ(game.read("carmods.dat"), "stallion, nto_b_l\r\n");
 }
 
 }  // namespace

@@ -106,7 +106,14 @@ void Win32Toolkit::show_modal(Form& form) {
     }
     if (got < 0) break;
     dispatch(msg);
+    end_if_main_gone();
   }
+  // The system destroys a dialog with its owner, which ends the loop above too.
+  end_if_main_gone();
+}
+
+void Win32Toolkit::end_if_main_gone() {
+  if (main_ != nullptr && !main_->loaded()) end_program();
 }
 
 void Win32Toolkit::fail(std::exception_ptr failure) {
@@ -135,8 +142,10 @@ HWND Win32Toolkit::active_window() const {
 }
 
 int Win32Toolkit::message_box(std::string_view prompt, int style, std::string_view title) {
-  return MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(),
-                     static_cast<UINT>(style));
+  const int answer = MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(),
+                                 static_cast<UINT>(style));
+  end_if_main_gone();
+  return answer;
 }
 
 void Win32Toolkit::end_program() { ExitProcess(0); }
@@ -205,6 +214,11 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
 }
 
 int Win32Toolkit::run(Form& main) {
+  main_ = &main;
+  struct Forget {
+    const Form*& main;
+    ~Forget() { main = nullptr; }
+  } forget{main_};
   MSG msg{};
   try {
     while (main.loaded()) {

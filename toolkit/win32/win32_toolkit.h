@@ -35,7 +35,9 @@ class Win32Toolkit : public Toolkit {
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
 
   // Runs the message loop until the window is gone or the program is asked to quit, and gives
-  // the exit code. A failure inside a handler comes out of here as the exception it was.
+  // the exit code. A failure inside a handler comes out of here as the exception it was. The
+  // window is the program's: once it has gone, by whatever means, the program ends at once, also
+  // from inside a modal show or a message box, so that what was waiting there never goes on.
   int run(Form& main);
   // Delivers one message, the window-wide keys first, then passes on any failure it caused.
   void dispatch(const MSG& msg);
@@ -54,6 +56,7 @@ class Win32Toolkit : public Toolkit {
   friend class Win32Form;
   HWND active_window() const;
   void rethrow_failure();
+  void end_if_main_gone();
 
   HINSTANCE instance_;
   int icon_resource_;
@@ -61,7 +64,8 @@ class Win32Toolkit : public Toolkit {
   BYTE charset_;
   std::vector<Win32Form*> forms_;
   std::exception_ptr failure_;
-  ComSession com_;  // before what holds COM objects, so that it ends after them
+  const Form* main_ = nullptr;  // the window run() was given, while it runs
+  ComSession com_;              // before what holds COM objects, so that it ends after them
   Accessibility accessibility_{com_};
 };
 
