@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/program.h"
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_window.h"
 #include "patch/module1.h"
@@ -9,7 +10,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
-    tk::win32::Win32Toolkit toolkit(instance, 1);
+    tk::win32::Win32Toolkit toolkit(instance, 1, vq::program);
     vq::Module1 module(toolkit);
     module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
     vq::MainWindow window(toolkit, module);
@@ -18,7 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   } catch (const std::exception& e) {
     // A window the system refuses to create, or a failure inside a handler: say so rather than
     // vanish.
-    tk::win32::report_fatal(e.what());
+    tk::win32::report_fatal(vq::program.name, e.what());
     return 1;
   } catch (const tk::win32::QuitRequested& quit) {
     return quit.exit_code;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/program.h"
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_window.h"
 #include "patch/module1.h"
@@ -36,7 +37,7 @@ class Clock {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Clock clock;
-  tk::win32::Win32Toolkit toolkit(instance, 1);
+  tk::win32::Win32Toolkit toolkit(instance, 1, vq::program);
   clock.step("toolkit (OLE, font check)");
   vq::Module1 module(toolkit);
   module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));

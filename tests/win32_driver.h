@@ -14,9 +14,14 @@
 
 namespace vq::testing {
 
+// What the toolkit's own tests tell it of their program.
+inline constexpr tk::Program test_program{
+    "ToolkitTest", "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91", "Microsoft YaHei", 134};
+
 // A toolkit of the test program's own and the windows a test makes with it.
 struct Rig {
-  Rig() : toolkit(GetModuleHandleW(nullptr), 1) {}
+  explicit Rig(const tk::Program& program = test_program)
+      : toolkit(GetModuleHandleW(nullptr), 1, program) {}
   tk::win32::Win32Form& make(const tk::Layout& layout) {
     forms.push_back(toolkit.create(layout));
     return static_cast<tk::win32::Win32Form&>(*forms.back());

@@ -63,8 +63,14 @@ struct Layout {
   std::span<const Control> controls;
 };
 
-// The face every text uses; the toolkit falls back to the system's message font where it is
-// not installed.
-inline constexpr std::string_view font_face = "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91";
+// What the toolkit is told of the program that uses it.
+struct Program {
+  std::string_view name;  // its window classes are named after it, and so is its last word
+  // Every text's face, and the same face's other name, which some systems know alone; where
+  // neither is installed, the toolkit falls back to the system's message font.
+  std::string_view face;
+  std::string_view face_alias;
+  int charset;  // the character set every text asks for with that face
+};
 
 }  // namespace tk

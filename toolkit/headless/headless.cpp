@@ -2,28 +2,30 @@
 
 #include <algorithm>
 
+#include "toolkit/drives.h"
+#include "toolkit/folders.h"
+
 namespace tk::headless {
 
-namespace {
-
-bool takes_focus(const Control& c) {
-  switch (c.kind) {
-    case Kind::button:
-    case Kind::option:
-    case Kind::text_box:
-    case Kind::drive_list:
-    case Kind::folder_list:
-      return c.tab >= 0;
-    default:
-      return false;
+// What the keyboard rules ask of the form's controls, read off their states.
+class FormControls : public keyboard::Controls {
+ public:
+  explicit FormControls(const HeadlessForm& form) : form_(form) {}
+  bool enabled(const Control& row) const override { return form_.state(row.name).enabled; }
+  bool shown(const Control& row) const override {
+    return row.kind != Kind::frame || form_.front(row.parent) == row.name;
   }
-}
+  bool selected(const Control& option) const override { return form_.state(option.name).selected; }
+  const Control* focused() const override {
+    return form_.focus_.empty() ? nullptr : &form_.control(form_.focus_);
+  }
 
-}  // namespace
+ private:
+  const HeadlessForm& form_;
+};
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
     : Form(layout), toolkit_(toolkit), title_(layout.caption), handle_(toolkit.next_handle_ += 16) {
-  const Control* first_focus = nullptr;
   for (const Control& c : layout.controls) {
     State& s = states_[std::string(c.name)];
     s.text = c.caption;
@@ -39,9 +41,7 @@ HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
     if (c.kind == Kind::drive_list && !toolkit.drives().empty()) {
       s.drive = toolkit.drives().front().root;
     }
-    if (takes_focus(c) && (first_focus == nullptr || c.tab < first_focus->tab)) first_focus = &c;
   }
-  if (first_focus != nullptr) focus_ = first_focus->name;
   toolkit_.forms_.push_back(this);
 }
 
@@ -80,58 +80,11 @@ void HeadlessForm::bring_to_front(std::string_view name) {
   const std::string behind = stack.back();
   std::rotate(it, it + 1, stack.end());
   ++restacks_;
-  if (c.kind == Kind::frame) move_focus_from_hidden(behind, c.name);
-}
-
-// As on Windows: a control in a frame that goes behind keeps no focus; it goes to the first
-// control of the frame in front, or to the window's first.
-void HeadlessForm::move_focus_from_hidden(std::string_view behind, std::string_view in_front) {
-  const auto inside = [&](std::string_view name, std::string_view frame) {
-    for (const Control* p = &control(name); !p->parent.empty(); p = &control(p->parent)) {
-      if (p->parent == frame) return true;
-    }
-    return false;
-  };
-  if (focus_.empty() || !inside(focus_, behind)) return;
-  const auto stops = tab_stops();
-  const auto it = std::find_if(stops.begin(), stops.end(),
-                               [&](const Control* c) { return inside(c->name, in_front); });
-  if (it != stops.end()) {
-    focus_ = (*it)->name;
-  } else if (!stops.empty()) {
-    focus_ = stops.front()->name;
+  if (c.kind != Kind::frame) return;
+  if (const Control* refocus =
+          keyboard::focus_after_restack(layout(), FormControls(*this), behind, c.name)) {
+    focus_ = refocus->name;
   }
-}
-
-bool HeadlessForm::on_front_page(std::string_view name) const {
-  for (const Control* c = &control(name); !c->parent.empty();) {
-    const Control& parent = control(c->parent);
-    if (parent.kind == Kind::frame && front(parent.parent) != parent.name) return false;
-    c = &parent;
-  }
-  return true;
-}
-
-// By tab index; the option group is one stop, its selected button where that can be reached.
-std::vector<const Control*> HeadlessForm::tab_stops() const {
-  std::vector<const Control*> order;
-  const Control* group = nullptr;
-  for (const Control& c : layout().controls) {
-    if (!takes_focus(c) || !accepts_input(c.name) || !on_front_page(c.name)) continue;
-    if (c.kind != Kind::option) {
-      order.push_back(&c);
-      continue;
-    }
-    const bool sel = state(c.name).selected;
-    if (group == nullptr || (sel && !state(group->name).selected) ||
-        (sel == state(group->name).selected && c.tab < group->tab)) {
-      group = &c;
-    }
-  }
-  if (group != nullptr) order.push_back(group);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Control* a, const Control* b) { return a->tab < b->tab; });
-  return order;
 }
 
 std::string HeadlessForm::front(std::string_view parent) const {
@@ -151,8 +104,9 @@ std::string HeadlessForm::folder(std::string_view name) const { return state(nam
 
 void HeadlessForm::set_folder(std::string_view name, std::string_view path) {
   State& s = state(name);
-  if (s.folder == path) return;
-  s.folder = path;
+  const std::string wanted = folders::normalised(path);
+  if (s.folder == wanted) return;
+  s.folder = wanted;
   s.highlighted.clear();
   raise(name, Event::change);
 }
@@ -168,9 +122,21 @@ void HeadlessForm::unload() {
   shown_ = false;
 }
 
-bool HeadlessForm::accepts_input(std::string_view name) const {
+void HeadlessForm::show() {
+  if (!loaded_) return;
+  shown_ = true;
+  const Control* first = keyboard::first_stop(layout(), FormControls(*this));
+  focus_ = first != nullptr ? first->name : std::string();
+}
+
+bool HeadlessForm::takes_input() const {
   if (!loaded_ || !shown_) return false;
-  if (const HeadlessForm* top = toolkit_.modal(); top != nullptr && top != this) return false;
+  const HeadlessForm* top = toolkit_.modal();
+  return top == nullptr || top == this;
+}
+
+bool HeadlessForm::accepts_input(std::string_view name) const {
+  if (!takes_input()) return false;
   for (const Control* c = &control(name);;) {
     if (!state(c->name).enabled) return false;
     if (c->parent.empty()) return true;
@@ -181,7 +147,7 @@ bool HeadlessForm::accepts_input(std::string_view name) const {
 bool HeadlessForm::click(std::string_view name) {
   if (!accepts_input(name)) return false;
   const Control& c = control(name);
-  if (takes_focus(c)) focus_ = c.name;
+  if (keyboard::takes_focus(c)) focus_ = c.name;
   if (c.kind == Kind::option) {
     for (const Control& other : layout().controls) {
       if (other.kind == Kind::option) state(other.name).selected = other.name == c.name;
@@ -235,9 +201,8 @@ bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
   State& s = state(name);
   if (s.drive == root) return true;
   if (!it->readable) {
-    toolkit_.message_box(
-        "The drive " + std::string(root) + " cannot be read.\n\nThe device is not ready.",
-        mb_ok_warning, "Error");
+    toolkit_.message_box(drives::unreadable(root, "The device is not ready."), mb_ok_warning,
+                         "Error");
     return true;
   }
   s.drive = root;
@@ -246,51 +211,42 @@ bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
 }
 
 bool HeadlessForm::press_key(Key key) {
-  if (!loaded_ || !shown_) return false;
-  if (key == Key::escape) {
-    for (const Control& c : layout().controls) {
-      if ((c.flags & flag::cancel_button) != 0) return click(c.name);
-    }
-    return false;
-  }
-  if (key == Key::tab || key == Key::shift_tab) {
-    const auto order = tab_stops();
-    if (order.empty()) return false;
-    auto it = std::find_if(order.begin(), order.end(),
-                           [&](const Control* c) { return c->name == focus_; });
-    if (key == Key::tab) {
-      focus_ =
-          (it == order.end() || it + 1 == order.end()) ? order.front()->name : (*(it + 1))->name;
-    } else {
-      focus_ = (it == order.end() || it == order.begin()) ? order.back()->name : (*(it - 1))->name;
-    }
-    return true;
-  }
-  if (key == Key::up || key == Key::down) {
-    if (focus_.empty() || control(focus_).kind != Kind::option) return false;
-    std::vector<const Control*> group;
-    for (const Control& c : layout().controls) {
-      if (c.kind == Kind::option && accepts_input(c.name)) group.push_back(&c);
-    }
-    const auto it = std::find_if(group.begin(), group.end(),
-                                 [&](const Control* c) { return c->name == focus_; });
-    if (it == group.end()) return false;
-    const std::size_t at = static_cast<std::size_t>(it - group.begin());
-    return click(group[(at + (key == Key::down ? 1 : group.size() - 1)) % group.size()]->name);
-  }
-  if (focus_.empty()) return false;
-  const Control& c = control(focus_);
-  if (c.kind == Kind::button || c.kind == Kind::option) return click(c.name);
-  if (key == Key::enter && c.kind == Kind::folder_list) {
-    const std::string target = state(c.name).highlighted;
-    return open_folder(c.name, target.empty() ? state(c.name).folder : target);
+  if (!takes_input()) return false;
+  const keyboard::Action action = keyboard::on_key(layout(), FormControls(*this), key);
+  using Do = keyboard::Action::Do;
+  switch (action.what) {
+    case Do::nothing:
+      return false;
+    case Do::focus:
+      focus_ = action.target->name;
+      return true;
+    case Do::select:
+      return click(action.target->name);
+    case Do::click:
+      raise(action.target->name, Event::click);
+      return true;
+    case Do::enter:
+      return enter(*action.target);
   }
   return false;
 }
 
+bool HeadlessForm::enter(const Control& focused) {
+  switch (focused.kind) {
+    case Kind::button:
+    case Kind::option:
+      return click(focused.name);
+    case Kind::folder_list: {
+      const std::string target = state(focused.name).highlighted;
+      return open_folder(focused.name, target.empty() ? state(focused.name).folder : target);
+    }
+    default:
+      return false;
+  }
+}
+
 bool HeadlessForm::close_box() {
-  if (!loaded_ || !shown_) return false;
-  if (const HeadlessForm* top = toolkit_.modal(); top != nullptr && top != this) return false;
+  if (!takes_input()) return false;
   unload();
   return true;
 }
@@ -326,7 +282,7 @@ std::unique_ptr<Form> HeadlessToolkit::create(const Layout& layout) {
 void HeadlessToolkit::show(Form& form) {
   auto& f = static_cast<HeadlessForm&>(form);
   f.raise_load();
-  f.shown_ = true;
+  f.show();
 }
 
 void HeadlessToolkit::show_modal(Form& form) {
@@ -338,8 +294,8 @@ void HeadlessToolkit::show_modal(Form& form) {
   const ModalScript script = std::move(queue.front());
   queue.pop_front();
   f.raise_load();
-  f.shown_ = true;
   modal_.push_back(&f);
+  f.show();
   struct Pop {
     std::vector<HeadlessForm*>& stack;
     ~Pop() { stack.pop_back(); }

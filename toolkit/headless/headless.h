@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/keyboard.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::headless {
@@ -41,7 +42,7 @@ struct Drive {
   bool readable = true;
 };
 
-enum class Key { tab, shift_tab, enter, space, escape, up, down };
+using Key = keyboard::Key;
 
 class HeadlessToolkit;
 
@@ -105,13 +106,16 @@ class HeadlessForm : public Form {
     std::string highlighted;
     std::string drive;
   };
+  friend class FormControls;
   State& state(std::string_view control);
   const State& state(std::string_view control) const;
+  // Shows the window with the focus on its first stop, as the system does.
+  void show();
+  // The window is up and no modal window stands before it.
+  bool takes_input() const;
   bool accepts_input(std::string_view control) const;
-  // Whether every frame that holds the control is the one in front of its stack.
-  bool on_front_page(std::string_view control) const;
-  std::vector<const Control*> tab_stops() const;
-  void move_focus_from_hidden(std::string_view frame_behind, std::string_view frame_in_front);
+  bool select_option(const Control& option);
+  bool enter(const Control& focused);
   void fire_due_timer(std::int64_t now);
   std::optional<std::int64_t> next_timer_due() const;
 
@@ -167,7 +171,7 @@ class HeadlessToolkit : public Toolkit {
   std::map<std::string, std::deque<ModalScript>, std::less<>> scripts_;
   std::map<std::string, int, std::less<>> modal_shows_;
   std::vector<Drive> drives_{{"C:\\", true}};
-  std::string program_folder_ = "C:\\Velquist";
+  std::string program_folder_ = "C:\\Program";
   std::string clipboard_;
   bool clipboard_held_ = false;
   std::vector<ShellRequest> shell_requests_;

@@ -3,8 +3,8 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include "toolkit/look.h"
 #include "toolkit/win32/gdi.h"
-#include "toolkit/win32/look.h"
 
 namespace tk::win32 {
 

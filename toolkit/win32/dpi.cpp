@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "toolkit/win32/look.h"
+#include "toolkit/look.h"
 
 namespace tk::win32 {
 

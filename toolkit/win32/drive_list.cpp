@@ -114,9 +114,8 @@ void DriveList::input(drives::Input what) {
   if (error != 0) {
     // The list goes back to the drive in use, which stays as it was.
     SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use_), 0);
-    form_.toolkit().message_box(
-        "The drive " + root + " cannot be read.\n\n" + winapi::system_reason(error), mb_ok_warning,
-        "Error");
+    form_.toolkit().message_box(drives::unreadable(root, winapi::system_reason(error)),
+                                mb_ok_warning, "Error");
     return;
   }
   in_use_ = picked;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "toolkit/win32/folder_model.h"
+#include "toolkit/folders.h"
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"

@@ -1,123 +1,99 @@
-// The keyboard side of a form: Tab order, the option group, Enter and Esc, and where the focus
-// goes when its frame leaves the front.
-#include <algorithm>
-
+// The keyboard side of a form: the toolkit's keyboard rules, answered and carried out with the
+// system's windows.
+#include "toolkit/keyboard.h"
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
 
 namespace tk::win32 {
 
-namespace {
-
-bool inside(const Widget& w, const Widget* frame) {
-  for (const Widget* p = w.parent(); p != nullptr; p = p->parent()) {
-    if (p == frame) return true;
+// What the keyboard rules ask of the form's controls, read off their windows.
+class FormControls : public keyboard::Controls {
+ public:
+  explicit FormControls(const Win32Form& form) : form_(form) {}
+  bool enabled(const Control& row) const override {
+    const HWND hwnd = form_.widget(row.name).hwnd();
+    return hwnd == nullptr || IsWindowEnabled(hwnd) != 0;
   }
-  return false;
-}
-
-}  // namespace
-
-// The controls that Tab stops at, by tab index. The option group is one stop: its selected
-// button, or its first where none of those that can be reached is selected.
-std::vector<Widget*> Win32Form::tab_stops() const {
-  std::vector<Widget*> stops;
-  Option* group_stop = nullptr;
-  for (const auto& w : widgets_) {
-    if (!w->takes_focus() || !w->reachable()) continue;
-    if (auto* option = dynamic_cast<Option*>(w.get()); option != nullptr) {
-      const bool better = group_stop == nullptr ||
-                          (option->selected() && !group_stop->selected()) ||
-                          (option->selected() == group_stop->selected() &&
-                           option->row().tab < group_stop->row().tab);
-      if (better) group_stop = option;
-      continue;
+  bool shown(const Control& row) const override {
+    // A page counts as gone the moment another takes the front, before its window hides.
+    if (row.kind == Kind::frame) {
+      const auto front = form_.front_.find(row.parent);
+      return front != form_.front_.end() && front->second == row.name;
     }
-    stops.push_back(w.get());
+    const HWND hwnd = form_.widget(row.name).hwnd();
+    return hwnd != nullptr && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
   }
-  if (group_stop != nullptr) stops.push_back(group_stop);
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const Widget* a, const Widget* b) { return a->row().tab < b->row().tab; });
-  return stops;
+  bool selected(const Control& option) const override {
+    return form_.as<Option>(option.name).selected();
+  }
+  const Control* focused() const override {
+    const HWND focus = GetFocus();
+    const Widget* w = form_.owns(focus) ? Widget::of(focus) : nullptr;
+    return w != nullptr ? &w->row() : nullptr;
+  }
+
+ private:
+  const Win32Form& form_;
+};
+
+bool Win32Form::reachable(const Widget& w) const {
+  // A control not made yet is on a page that has never shown, so it cannot have the focus.
+  return w.hwnd() != nullptr && keyboard::reachable(layout(), FormControls(*this), w.row());
 }
 
-void Win32Form::focus_first() {
-  const auto stops = tab_stops();
-  if (!stops.empty()) SetFocus(stops.front()->hwnd());
+void Win32Form::focus(const Control* row) {
+  if (row != nullptr) SetFocus(made(widget(row->name)).hwnd());
 }
 
-void Win32Form::focus_first_in(const Widget* frame) {
-  for (Widget* w : tab_stops()) {
-    if (inside(*w, frame)) {
-      SetFocus(w->hwnd());
-      return;
-    }
-  }
-  focus_first();
-}
-
-bool Win32Form::move_in_group(const Option& from, bool forward) {
-  std::vector<Option*> group;
-  for (const auto& w : widgets_) {
-    if (auto* option = dynamic_cast<Option*>(w.get()); option != nullptr && option->reachable()) {
-      group.push_back(option);
-    }
-  }
-  const auto it = std::find(group.begin(), group.end(), &from);
-  if (it == group.end()) return false;
-  const std::size_t at = static_cast<std::size_t>(it - group.begin());
-  Option* next = group[(at + (forward ? 1 : group.size() - 1)) % group.size()];
-  SetFocus(next->hwnd());
-  next->press();
-  return true;
-}
+void Win32Form::focus_first() { focus(keyboard::first_stop(layout(), FormControls(*this))); }
 
 bool Win32Form::handle_key(WPARAM key) {
-  const HWND focus = GetFocus();
-  Widget* focused = owns(focus) ? Widget::of(focus) : nullptr;
+  keyboard::Key k{};
   switch (key) {
-    case VK_TAB: {
-      const auto stops = tab_stops();
-      if (stops.empty()) return true;
-      const auto it = std::find(stops.begin(), stops.end(), focused);
-      const bool back = GetKeyState(VK_SHIFT) < 0;
-      Widget* next = nullptr;
-      if (it == stops.end()) {
-        next = back ? stops.back() : stops.front();
-      } else if (back) {
-        next = it == stops.begin() ? stops.back() : *(it - 1);
-      } else {
-        next = it + 1 == stops.end() ? stops.front() : *(it + 1);
-      }
-      SetFocus(next->hwnd());
-      return true;
-    }
+    case VK_TAB:
+      k = GetKeyState(VK_SHIFT) < 0 ? keyboard::Key::shift_tab : keyboard::Key::tab;
+      break;
     case VK_UP:
+      k = keyboard::Key::up;
+      break;
     case VK_DOWN:
+      k = keyboard::Key::down;
+      break;
     case VK_LEFT:
+      k = keyboard::Key::left;
+      break;
     case VK_RIGHT:
-      if (auto* option = dynamic_cast<Option*>(focused); option != nullptr) {
-        return move_in_group(*option, key == VK_DOWN || key == VK_RIGHT);
-      }
-      return false;
+      k = keyboard::Key::right;
+      break;
     case VK_ESCAPE:
-      // Esc works from any page: the cancel button need not be in the frame in front.
-      for (const auto& w : widgets_) {
-        if ((w->row().flags & flag::cancel_button) == 0) continue;
-        made(*w);
-        bool usable = IsWindowEnabled(w->hwnd()) != 0;
-        for (const Widget* p = w->parent(); p != nullptr; p = p->parent()) {
-          usable = usable && IsWindowEnabled(p->hwnd()) != 0;
-        }
-        if (usable) raise(w->name(), Event::click);
-        return true;
-      }
-      return false;
+      k = keyboard::Key::escape;
+      break;
     case VK_RETURN:
-      return focused != nullptr && focused->enter();
+      k = keyboard::Key::enter;
+      break;
     default:
       return false;
   }
+  const keyboard::Action action = keyboard::on_key(layout(), FormControls(*this), k);
+  using Do = keyboard::Action::Do;
+  switch (action.what) {
+    case Do::nothing:
+      break;
+    case Do::focus:
+      focus(action.target);
+      break;
+    case Do::select: {
+      focus(action.target);
+      as<Option>(action.target->name).press();
+      break;
+    }
+    case Do::click:
+      raise(action.target->name, Event::click);
+      break;
+    case Do::enter:
+      return widget(action.target->name).enter();
+  }
+  return action.taken;
 }
 
 void Win32Form::bring_to_front(std::string_view name) {
@@ -128,16 +104,16 @@ void Win32Form::bring_to_front(std::string_view name) {
   Widget* behind = front.empty() ? nullptr : &widget(front);
   front = frame.name();
   fill(frame);
-  const HWND focus = GetFocus();
-  const bool focus_behind = behind != nullptr && focus != nullptr &&
-                            (focus == behind->hwnd() || IsChild(behind->hwnd(), focus));
   // Only the frame in front is shown: frames behind would otherwise paint through it whenever
   // one of their own controls repaints (the blinking notice).
   SetWindowPos(frame.hwnd(), HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  if (behind != nullptr) ShowWindow(behind->hwnd(), SW_HIDE);
-  // A hidden control keeps no focus: Enter would press it and a screen reader would name it.
-  if (focus_behind) focus_first_in(&frame);
+  if (behind == nullptr) return;
+  // Asked while the focus is still behind: hiding its frame hands it to the form.
+  const Control* refocus =
+      keyboard::focus_after_restack(layout(), FormControls(*this), behind->name(), name);
+  ShowWindow(behind->hwnd(), SW_HIDE);
+  focus(refocus);
 }
 
 }  // namespace tk::win32

@@ -1,11 +1,14 @@
 // The borderless frame of a page stack and the captioned frame.
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
+#include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"
 
 namespace tk::win32 {
 
-void Frame::create() { make_window(frame_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT); }
+void Frame::create() {
+  make_window(form_.toolkit().frame_class(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+}
 
 std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
   if (msg != WM_ERASEBKGND) return std::nullopt;

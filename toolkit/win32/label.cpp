@@ -1,7 +1,7 @@
 // Static texts: the label, the line and the locked text box.
 #include <algorithm>
 
-#include "toolkit/win32/look.h"
+#include "toolkit/look.h"
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"

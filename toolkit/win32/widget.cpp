@@ -79,14 +79,6 @@ void Widget::place() {
   adjust();
 }
 
-bool Widget::reachable() const {
-  if (hwnd_ == nullptr || !IsWindowEnabled(hwnd_)) return false;
-  for (const Widget* p = parent_; p != nullptr; p = p->parent()) {
-    if (!IsWindowEnabled(p->hwnd()) || !IsWindowVisible(p->hwnd())) return false;
-  }
-  return true;
-}
-
 void Widget::set_text(std::string_view text) {
   if (hwnd_ == nullptr) {
     pending_text_ = std::string(text);

@@ -39,9 +39,6 @@ class Widget {
   virtual void adjust() {}
   // Moves to the row's place at the form's (new) DPI and takes the font for it.
   virtual void place();
-  // Whether the keyboard focus may be put here now: enabled, and in frames that are shown.
-  bool reachable() const;
-  virtual bool takes_focus() const { return false; }
   // Enter while this control has the focus; false when Enter means nothing here.
   virtual bool enter() { return false; }
 

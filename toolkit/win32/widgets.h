@@ -5,22 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/win32/drive_model.h"
+#include "toolkit/drives.h"
 #include "toolkit/win32/gdi.h"
 #include "toolkit/win32/widget.h"
 
 namespace tk::win32 {
-
-// The program's own window classes, for frames and images; the form registers them.
-inline constexpr wchar_t frame_class[] = L"VelquistFrame";
-inline constexpr wchar_t image_class[] = L"VelquistImage";
-
-// A control that the keyboard can reach wherever its row gives it a tab index.
-class Focusable : public Widget {
- public:
-  using Widget::Widget;
-  bool takes_focus() const override { return row().tab >= 0; }
-};
 
 // A static text. Shows '&' as it is; takes no focus; reports presses, releases and clicks.
 class Label : public Widget {
@@ -53,15 +42,15 @@ class Line : public Widget {
 };
 
 // A locked single-line text box: the user can select and copy but not edit.
-class TextBox : public Focusable {
+class TextBox : public Widget {
  public:
-  using Focusable::Focusable;
+  using Widget::Widget;
   void create() override;
 };
 
-class Button : public Focusable {
+class Button : public Widget {
  public:
-  using Focusable::Focusable;
+  using Widget::Widget;
   void create() override;
   bool enter() override;
   void command(int code) override;
@@ -70,9 +59,9 @@ class Button : public Focusable {
 // An option button of the form's one group, drawn as a push button. It is selected only by a
 // real press (mouse, Space, Enter, an arrow key): Windows also sends a click when an unchecked
 // radio button merely takes the focus, and that one is not the user's.
-class Option : public Focusable {
+class Option : public Widget {
  public:
-  using Focusable::Focusable;
+  using Widget::Widget;
   void create() override;
   bool enter() override;
   void command(int code) override;
@@ -114,7 +103,7 @@ class Group : public Frame {
   void paint(HDC dc);
 };
 
-// Stretches its picture, one of the program's resources, over the whole box.
+// Stretches its picture, one of the program's bitmap resources, over the whole box, at any DPI.
 class Image : public Widget {
  public:
   using Widget::Widget;
@@ -126,7 +115,7 @@ class Image : public Widget {
  private:
   Bitmap picture_;
   SIZE size_{};
-  bool decoded_ = false;
+  bool loaded_ = false;
 };
 
 // A timer of the form's window; its id is its place in the layout, so a tick finds it at once.
@@ -148,9 +137,9 @@ class Timer : public Widget {
 
 // The machine's drives in a drop-down list; a drive is taken when the choice is made, not while
 // the user moves through the list.
-class DriveList : public Focusable {
+class DriveList : public Widget {
  public:
-  using Focusable::Focusable;
+  using Widget::Widget;
   void create() override;
   bool enter() override;
   void command(int code) override;
@@ -167,9 +156,9 @@ class DriveList : public Focusable {
 
 // A folder's parents from its root down, the folder itself, then its subfolders; opening one
 // makes it the current folder.
-class FolderList : public Focusable {
+class FolderList : public Widget {
  public:
-  using Focusable::Focusable;
+  using Widget::Widget;
   void create() override;
   void adjust() override;
   bool enter() override;

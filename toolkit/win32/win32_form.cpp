@@ -15,20 +15,19 @@ namespace tk::win32 {
 
 namespace {
 
-constexpr wchar_t form_class[] = L"VelquistForm";
-
 // The form's own class, and those of frames and images, whose behaviour comes from their
 // control's subclass.
-void register_classes(HINSTANCE instance, WNDPROC form_proc) {
+void register_classes(const Win32Toolkit& toolkit, WNDPROC form_proc) {
+  const HINSTANCE instance = toolkit.instance();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  for (const auto& [name, proc] :
-       {std::pair{form_class, form_proc}, std::pair{frame_class, &DefWindowProcW},
-        std::pair{image_class, &DefWindowProcW}}) {
+  for (const auto& [name, proc] : {std::pair{toolkit.form_class(), form_proc},
+                                   std::pair{toolkit.frame_class(), &DefWindowProcW},
+                                   std::pair{toolkit.image_class(), &DefWindowProcW}}) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (GetClassInfoExW(instance, name, &existing)) continue;
@@ -42,12 +41,12 @@ void register_classes(HINSTANCE instance, WNDPROC form_proc) {
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
     : Form(layout), toolkit_(toolkit) {
-  register_classes(toolkit.instance(), window_proc);
+  register_classes(toolkit, window_proc);
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if ((layout.flags & flag::minimize_box) != 0) style |= WS_MINIMIZEBOX;
-  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, form_class, winapi::widen(layout.caption).c_str(),
-                          style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
-                          toolkit.instance(), this);
+  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(),
+                          winapi::widen(layout.caption).c_str(), style, CW_USEDEFAULT,
+                          CW_USEDEFAULT, 100, 100, nullptr, nullptr, toolkit.instance(), this);
   if (hwnd_ == nullptr) {
     throw std::runtime_error("The window cannot be created. " +
                              winapi::system_reason(GetLastError()));
@@ -207,13 +206,6 @@ void Win32Form::describe_for_screen_readers() {
   }
 }
 
-template <typename T>
-T& Win32Form::as(std::string_view name) const {
-  auto* w = dynamic_cast<T*>(&widget(name));
-  if (w == nullptr) throw std::logic_error(std::string(name) + " is not of the kind asked for");
-  return *w;
-}
-
 // The page poll asks for controls a hundred times a second: one search of the names, not a walk
 // of the layout first.
 Widget& Win32Form::widget(std::string_view name) const {
@@ -341,7 +333,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND focus = GetFocus();
         if (focus != nullptr && IsChild(hwnd, focus)) saved_focus_ = focus;
-      } else if (const Widget* w = Widget::of(saved_focus_); w != nullptr && w->reachable()) {
+      } else if (const Widget* w = Widget::of(saved_focus_); w != nullptr && reachable(*w)) {
         SetFocus(saved_focus_);
       } else {
         focus_first();

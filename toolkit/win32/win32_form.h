@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,7 +76,11 @@ class Win32Form : public Form {
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   template <typename T>
-  T& as(std::string_view name) const;
+  T& as(std::string_view name) const {
+    auto* w = dynamic_cast<T*>(&widget(name));
+    if (w == nullptr) throw std::logic_error(std::string(name) + " is not of the kind asked for");
+    return *w;
+  }
   Widget& widget(std::string_view name) const;
   void create_controls();
   void create_windows(const Widget* parent);
@@ -85,11 +90,11 @@ class Win32Form : public Form {
   void fit_client();
   void change_dpi(UINT dpi, const RECT& suggested);
   void read_theme();
-  // Keys and focus.
-  std::vector<Widget*> tab_stops() const;
+  // Keys and focus, by the toolkit's keyboard rules.
+  friend class FormControls;
+  bool reachable(const Widget& w) const;
+  void focus(const Control* row);
   void focus_first();
-  void focus_first_in(const Widget* frame);
-  bool move_in_group(const Option& from, bool forward);
 
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;

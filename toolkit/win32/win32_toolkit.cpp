@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "toolkit/win32/look.h"
+#include "toolkit/look.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
 
@@ -37,16 +37,22 @@ struct ClipboardSession {
 
 }  // namespace
 
-Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
-    : instance_(instance), icon_resource_(icon_resource) {
+Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program& program)
+    : instance_(instance),
+      icon_resource_(icon_resource),
+      form_class_(widen(program.name) + L"Form"),
+      frame_class_(widen(program.name) + L"Frame"),
+      image_class_(widen(program.name) + L"Image") {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-  const look::Face face = look::choose_face(
-      face_installed(widen(font_face).c_str(), GB2312_CHARSET),
-      face_installed(L"Microsoft YaHei", GB2312_CHARSET), narrow(metrics.lfMessageFont.lfFaceName));
+  const auto charset = static_cast<BYTE>(program.charset);
+  const look::Face face =
+      look::choose_face(program, face_installed(widen(program.face).c_str(), charset),
+                        face_installed(widen(program.face_alias).c_str(), charset),
+                        narrow(metrics.lfMessageFont.lfFaceName));
   face_ = widen(face.name);
-  charset_ = face.chinese_charset ? GB2312_CHARSET : DEFAULT_CHARSET;
+  charset_ = face.program_charset ? charset : static_cast<BYTE>(DEFAULT_CHARSET);
 }
 
 Win32Toolkit::~Win32Toolkit() = default;
@@ -235,8 +241,8 @@ int Win32Toolkit::run(Form& main) {
   return 0;
 }
 
-void report_fatal(std::string_view what) {
-  const std::wstring prompt = L"Velquist cannot go on.\n\n" + widen(what);
+void report_fatal(std::string_view program_name, std::string_view what) {
+  const std::wstring prompt = widen(program_name) + L" cannot go on.\n\n" + widen(what);
   MessageBoxW(nullptr, prompt.c_str(), L"Error", MB_ICONWARNING | MB_OK);
 }
 

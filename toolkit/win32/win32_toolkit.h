@@ -22,7 +22,7 @@ struct QuitRequested {
 // The toolkit on the Win32 API. One per program; every window of the program belongs to it.
 class Win32Toolkit : public Toolkit {
  public:
-  Win32Toolkit(HINSTANCE instance, int icon_resource);
+  Win32Toolkit(HINSTANCE instance, int icon_resource, const Program& program);
   ~Win32Toolkit() override;
 
   std::unique_ptr<Form> create(const Layout& layout) override;
@@ -48,6 +48,10 @@ class Win32Toolkit : public Toolkit {
   void fail(std::exception_ptr failure);
 
   HINSTANCE instance() const { return instance_; }
+  // The program's own window classes: for forms, frames and images.
+  const wchar_t* form_class() const { return form_class_.c_str(); }
+  const wchar_t* frame_class() const { return frame_class_.c_str(); }
+  const wchar_t* image_class() const { return image_class_.c_str(); }
   int icon_resource() const { return icon_resource_; }
   Accessibility& accessibility() { return accessibility_; }
   ComSession& com() { return com_; }
@@ -60,6 +64,9 @@ class Win32Toolkit : public Toolkit {
 
   HINSTANCE instance_;
   int icon_resource_;
+  std::wstring form_class_;
+  std::wstring frame_class_;
+  std::wstring image_class_;
   std::wstring face_;  // the layouts' face, or the system's message font where it is missing
   BYTE charset_;
   std::vector<Win32Form*> forms_;
@@ -69,7 +76,7 @@ class Win32Toolkit : public Toolkit {
   Accessibility accessibility_{com_};
 };
 
-// For the program's entry: the last word when it cannot go on.
-void report_fatal(std::string_view what);
+// For the program's entry: its last word when it cannot go on.
+void report_fatal(std::string_view program_name, std::string_view what);
 
 }  // namespace tk::win32

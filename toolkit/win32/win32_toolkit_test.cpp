@@ -332,7 +332,8 @@ TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
   GetObjectW(font, sizeof lf, &lf);
   EXPECT_EQ(lf.lfHeight, -MulDiv(975, 96, 7200));
   const std::wstring face = lf.lfFaceName;
-  EXPECT_TRUE(face == widen(font_face) || lf.lfCharSet == DEFAULT_CHARSET) << narrow(face);
+  EXPECT_TRUE(face == widen(vq::testing::test_program.face) || lf.lfCharSet == DEFAULT_CHARSET)
+      << narrow(face);
 }
 
 }  // namespace

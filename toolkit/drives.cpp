@@ -1,6 +1,6 @@
-#include "toolkit/win32/drive_model.h"
+#include "toolkit/drives.h"
 
-namespace tk::win32::drives {
+namespace tk::drives {
 
 namespace {
 
@@ -40,4 +40,8 @@ bool chooses(Input input, int highlighted, int in_use) {
   return highlighted != in_use;
 }
 
-}  // namespace tk::win32::drives
+std::string unreadable(std::string_view root, std::string_view reason) {
+  return "The drive " + std::string(root) + " cannot be read.\n\n" + std::string(reason);
+}
+
+}  // namespace tk::drives

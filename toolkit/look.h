@@ -9,17 +9,18 @@
 
 // Rules of the Win32 look that need no system to check: fonts, colours, scaling, and what a
 // screen reader is told.
-namespace tk::win32::look {
+namespace tk::look {
 
-// The face and character set that every text uses. The layouts' Chinese face name is kept where
-// the system knows it; where it knows only the English name, that name; where neither, the
-// system's message font with the default character set, since asking for a missing face with the
-// Chinese set can give a font without Latin letters.
+// The face and character set that every text uses. The program's face name is kept where the
+// system knows it; where it knows only the other name, that name; where neither, the system's
+// message font with the default character set, since asking for a missing face with the
+// program's set can give a font without Latin letters.
 struct Face {
   std::string name;
-  bool chinese_charset;
+  bool program_charset;
 };
-Face choose_face(bool chinese_name_found, bool english_name_found, std::string_view message_font);
+Face choose_face(const Program& program, bool face_found, bool alias_found,
+                 std::string_view message_font);
 
 // The DPI to lay a window out at: the window's own where the system tells it (Windows 10), else
 // its monitor's (8.1), else the system's (7).
@@ -48,4 +49,4 @@ struct Accessible {
 };
 Accessible accessible(const Control& row);
 
-}  // namespace tk::win32::look
+}  // namespace tk::look

@@ -1,6 +1,6 @@
-#include "toolkit/win32/folder_model.h"
+#include "toolkit/folders.h"
 
-namespace tk::win32::folders {
+namespace tk::folders {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::string normalised(std::string_view path) {
   return std::string(path);
 }
 
-}  // namespace tk::win32::folders
+}  // namespace tk::folders

@@ -1,10 +1,11 @@
-#include "toolkit/win32/look.h"
+#include "toolkit/look.h"
 
-namespace tk::win32::look {
+namespace tk::look {
 
-Face choose_face(bool chinese_name_found, bool english_name_found, std::string_view message_font) {
-  if (chinese_name_found) return {std::string(font_face), true};
-  if (english_name_found) return {"Microsoft YaHei", true};
+Face choose_face(const Program& program, bool face_found, bool alias_found,
+                 std::string_view message_font) {
+  if (face_found) return {std::string(program.face), true};
+  if (alias_found) return {std::string(program.face_alias), true};
   return {std::string(message_font), false};
 }
 
@@ -44,4 +45,4 @@ Accessible accessible(const Control& row) {
   }
 }
 
-}  // namespace tk::win32::look
+}  // namespace tk::look

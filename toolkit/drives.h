@@ -7,7 +7,7 @@
 #include <vector>
 
 // The drive list apart from the system: which drives it shows, how, and when a choice counts.
-namespace tk::win32::drives {
+namespace tk::drives {
 
 enum class Type { fixed, removable, optical, remote, ram, unknown };
 
@@ -39,4 +39,7 @@ enum class Input { highlight, closed, enter, focus_lost };
 // leaves the list, and only where the highlighted drive is not the one in use.
 bool chooses(Input input, int highlighted, int in_use);
 
-}  // namespace tk::win32::drives
+// What the list says of a drive that cannot be read when it is picked; the drive in use stays.
+std::string unreadable(std::string_view root, std::string_view reason);
+
+}  // namespace tk::drives

@@ -5,7 +5,7 @@
 #include <vector>
 
 // What the folder list shows of a path, apart from the system: paths are UTF-8 with backslashes.
-namespace tk::win32::folders {
+namespace tk::folders {
 
 // The root of a path: "C:\" for a drive path, "\\server\share\" for a network path; empty when
 // the path has neither.
@@ -24,4 +24,4 @@ std::string label(std::string_view path);
 // A drive given as "C:" means its root.
 std::string normalised(std::string_view path);
 
-}  // namespace tk::win32::folders
+}  // namespace tk::folders

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+
+#include "toolkit/drives.h"
+#include "toolkit/folders.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/look.h"
+
+namespace tk {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(FolderModel, ParentsStopAtTheRootOfThePath) {
+  const struct {
+    const char* path;
+    const char* root;
+    Strings chain;
+  } cases[] = {
+      {R"(C:\Games\San Andreas)", R"(C:\)", {R"(C:\)", R"(C:\Games)", R"(C:\Games\San Andreas)"}},
+      {R"(C:\)", R"(C:\)", {R"(C:\)"}},
+      {R"(d:\a\\b\)", R"(d:\)", {R"(d:\)", R"(d:\a)", R"(d:\a\b)"}},
+      {R"(\\server\share\games)",
+       R"(\\server\share\)",
+       {R"(\\server\share\)", R"(\\server\share\games)"}},
+      {R"(\\server\share)", R"(\\server\share\)", {R"(\\server\share\)"}},
+      {R"(\\server)", "", {R"(\\server)"}},
+      {"relative", "", {"relative"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folders::root_of(c.path), c.root) << c.path;
+    EXPECT_EQ(folders::chain(c.path), c.chain) << c.path;
+  }
+}
+
+TEST(FolderModel, LabelsNamesAndChildren) {
+  EXPECT_EQ(folders::label(R"(C:\)"), R"(C:\)");
+  EXPECT_EQ(folders::label(R"(\\server\share\)"), R"(\\server\share)");
+  EXPECT_EQ(folders::label(R"(\\server\share\games)"), "games");
+  EXPECT_EQ(folders::label("C:\\Rock & Roll"), "Rock & Roll");
+  EXPECT_EQ(folders::label("C:\\\xE6\xB8\xB8\xE6\x88\x8F"), "\xE6\xB8\xB8\xE6\x88\x8F");
+  EXPECT_EQ(folders::child(R"(C:\)", "data"), R"(C:\data)");
+  EXPECT_EQ(folders::child(R"(C:\Games)", "data"), R"(C:\Games\data)");
+  EXPECT_EQ(folders::normalised("C:"), R"(C:\)");
+  EXPECT_EQ(folders::normalised(R"(\\server\share)"), R"(\\server\share\)");
+  EXPECT_EQ(folders::normalised(R"(C:\Games)"), R"(C:\Games)");
+}
+
+TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {
+  std::set<std::string> asked;
+  const auto entries = drives::entries({{R"(A:\)", drives::Type::removable},
+                                        {R"(C:\)", drives::Type::fixed},
+                                        {R"(D:\)", drives::Type::optical},
+                                        {R"(N:\)", drives::Type::remote},
+                                        {R"(R:\)", drives::Type::ram}},
+                                       [&](const std::string& root) -> std::optional<std::string> {
+                                         asked.insert(root);
+                                         if (root == R"(R:\)") return std::nullopt;
+                                         return "System";
+                                       });
+  EXPECT_EQ(asked, (std::set<std::string>{R"(C:\)", R"(R:\)"}));
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].label, "A:");
+  EXPECT_EQ(entries[1].label, "C: [System]");
+  EXPECT_EQ(entries[3].label, "N:");
+  EXPECT_EQ(entries[4].label, "R:");
+  EXPECT_EQ(drives::initial(entries, R"(n:\Program)"), 3);
+  EXPECT_EQ(drives::initial(entries, R"(\\server\share\Program)"), 0);
+  EXPECT_EQ(drives::initial({}, R"(C:\)"), -1);
+}
+
+TEST(DriveModel, AChoiceIsMadeWhenTheListClosesOnEnterOrOnLeavingNeverOnAHighlight) {
+  using drives::Input;
+  for (const Input input : {Input::closed, Input::enter, Input::focus_lost}) {
+    EXPECT_TRUE(drives::chooses(input, 2, 1));
+    EXPECT_FALSE(drives::chooses(input, 1, 1)) << "the drive in use is no new choice";
+    EXPECT_FALSE(drives::chooses(input, -1, 1));
+  }
+  EXPECT_FALSE(drives::chooses(Input::highlight, 2, 1));
+  EXPECT_EQ(drives::unreadable(R"(A:\)", "The device is not ready."),
+            "The drive A:\\ cannot be read.\n\nThe device is not ready.");
+}
+
+TEST(Look, TheProgramsFaceIsKeptAndTheFallbacksReadEverywhere) {
+  const Program program{"Test", "\xE5\xAE\x8B\xE4\xBD\x93", "SimSun", 134};
+  const look::Face own = look::choose_face(program, true, true, "Segoe UI");
+  EXPECT_EQ(own.name, program.face);
+  EXPECT_TRUE(own.program_charset);
+  const look::Face alias = look::choose_face(program, false, true, "Segoe UI");
+  EXPECT_EQ(alias.name, "SimSun");
+  EXPECT_TRUE(alias.program_charset);
+  const look::Face fallback = look::choose_face(program, false, false, "Segoe UI");
+  EXPECT_EQ(fallback.name, "Segoe UI");
+  EXPECT_FALSE(fallback.program_charset);
+}
+
+TEST(Look, OlderSystemsScaleFromTheSystemDpiOnce) {
+  EXPECT_EQ(look::pick_dpi(144, 120, 96), 144);
+  EXPECT_EQ(look::pick_dpi(std::nullopt, 120, 96), 120) << "Windows 8.1: the monitor's";
+  EXPECT_EQ(look::pick_dpi(std::nullopt, std::nullopt, 120), 120) << "Windows 7: the system's";
+  EXPECT_EQ(look::pick_dpi(std::nullopt, std::nullopt, 0), 96);
+  // An icon metric of 40 pixels at a system DPI of 120 is 32 at 96 and 48 at 144.
+  EXPECT_EQ(look::metric_at(40, 120, 120), 40);
+  EXPECT_EQ(look::metric_at(40, 120, 96), 32);
+  EXPECT_EQ(look::metric_at(40, 120, 144), 48);
+}
+
+TEST(Look, HighContrastShowsFixedColoursInTheThemesTextAndLinkColours) {
+  const look::Theme theme{0xFFFFFF, 0x00FFFF};
+  const std::uint32_t red = 0x0000FF, black = 0x000000, grey = 0x808080, text = 0x101010;
+  for (const std::uint32_t fixed : {red, black, grey, default_color}) {
+    EXPECT_EQ(look::text_color(fixed, false, true, theme, text), theme.text);
+    EXPECT_EQ(look::text_color(fixed, true, true, theme, text), theme.link);
+  }
+  EXPECT_EQ(look::text_color(red, false, false, theme, text), red);
+  EXPECT_EQ(look::text_color(black, true, false, theme, text), black);
+  EXPECT_EQ(look::text_color(default_color, true, false, theme, text), text);
+}
+
+TEST(Look, ScreenReadersGetGroupsNamedByCaptionTheListsNamesAndTheLink) {
+  const Control rows[] = {
+      {"group", Kind::group, "", "handling.cfg", 0, 0, 10, 10, 900, 1},
+      {"link", Kind::label, "", "example.com", 0, 0, 10, 10, 900, -1, flag::link},
+      {"plain", Kind::label, "", "Name: ", 0, 0, 10, 10, 900, -1},
+      {"drives", Kind::drive_list, "", "", 0, 0, 10, 10, 900, 2},
+      {"folders", Kind::folder_list, "", "", 0, 0, 10, 10, 900, 3},
+      {"ok", Kind::button, "", "OK", 0, 0, 10, 10, 900, 4},
+  };
+  const std::pair<look::Role, std::string> expected[] = {{look::Role::grouping, "handling.cfg"},
+                                                         {look::Role::link, ""},
+                                                         {look::Role::none, ""},
+                                                         {look::Role::none, "Drive"},
+                                                         {look::Role::none, "Folder"},
+                                                         {look::Role::none, ""}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const look::Accessible a = look::accessible(rows[i]);
+    EXPECT_EQ(a.role, expected[i].first) << rows[i].name;
+    EXPECT_EQ(a.name, expected[i].second) << rows[i].name;
+  }
+}
+
+// A window of the kind the keyboard rules are about: a column of its own with the option group
+// and a button, and a stack of two pages, one with a captioned frame inside.
+constexpr std::array rows{
+    Control{"page_a", Kind::frame, "", "", 0, 0, 10, 10, 900, -1},
+    Control{"page_b", Kind::frame, "", "", 0, 0, 10, 10, 900, -1},
+    Control{"opt_1", Kind::option, "", "One", 0, 0, 10, 10, 900, 2},
+    Control{"opt_2", Kind::option, "", "Two", 0, 0, 10, 10, 900, 1, flag::selected},
+    Control{"opt_3", Kind::option, "", "Three", 0, 0, 10, 10, 900, 3},
+    Control{"quit", Kind::button, "", "Quit", 0, 0, 10, 10, 900, 0},
+    Control{"caption", Kind::label, "", "", 0, 0, 10, 10, 900, -1},
+    Control{"a_go", Kind::button, "page_a", "Go", 0, 0, 10, 10, 900, 5},
+    Control{"a_box", Kind::group, "page_a", "Box", 0, 0, 10, 10, 900, 6},
+    Control{"a_in_box", Kind::button, "a_box", "In", 0, 0, 10, 10, 900, 7},
+    Control{"b_text", Kind::text_box, "page_b", "", 0, 0, 10, 10, 900, 8},
+    Control{"b_copy", Kind::button, "page_b", "Copy", 0, 0, 10, 10, 900, 9, flag::cancel_button},
+    Control{"b_off", Kind::button, "page_b", "Off", 0, 0, 10, 10, 900, -1},
+};
+const Layout window{"window", "Window", 100, 100, 0, rows};
+
+// The answers a realisation would give, set by the test.
+struct FakeControls : keyboard::Controls {
+  std::set<std::string_view> disabled;
+  std::string_view front = "page_b";
+  std::string_view selected_option = "opt_2";
+  std::string_view focus;
+  bool enabled(const Control& row) const override { return !disabled.contains(row.name); }
+  bool shown(const Control& row) const override {
+    return row.kind != Kind::frame || row.name == front;
+  }
+  bool selected(const Control& option) const override { return option.name == selected_option; }
+  const Control* focused() const override {
+    for (const Control& c : window.controls) {
+      if (c.name == focus) return &c;
+    }
+    return nullptr;
+  }
+};
+
+std::vector<std::string_view> names(const std::vector<const Control*>& controls) {
+  std::vector<std::string_view> out;
+  for (const Control* c : controls) out.push_back(c->name);
+  return out;
+}
+
+using Names = std::vector<std::string_view>;
+
+TEST(Keyboard, TabStopsFollowTheTabIndexOnTheFrontPageWithTheGroupAsOneStop) {
+  FakeControls c;
+  EXPECT_EQ(names(keyboard::tab_stops(window, c)), (Names{"quit", "opt_2", "b_text", "b_copy"}));
+  c.front = "page_a";
+  c.selected_option = "";
+  EXPECT_EQ(names(keyboard::tab_stops(window, c)), (Names{"quit", "opt_2", "a_go", "a_in_box"}))
+      << "with none selected, the group's stop is its lowest tab index";
+  c.selected_option = "opt_3";
+  c.disabled = {"a_box", "quit"};
+  EXPECT_EQ(names(keyboard::tab_stops(window, c)), (Names{"opt_3", "a_go"}));
+  c.disabled = {"opt_3"};
+  EXPECT_EQ(names(keyboard::tab_stops(window, c)), (Names{"quit", "opt_2", "a_go", "a_in_box"}))
+      << "a selected button that cannot be reached gives way";
+  c.disabled = {"page_a"};
+  EXPECT_EQ(keyboard::first_stop(window, c)->name, "quit");
+  EXPECT_FALSE(keyboard::reachable(window, c, window.controls[7]));
+}
+
+TEST(Keyboard, KeysMoveTheFocusThroughTheStopsAndTheGroup) {
+  using keyboard::Key;
+  using Do = keyboard::Action::Do;
+  const struct {
+    const char* what;
+    std::string_view focus;
+    Key key;
+    Do what_to_do;
+    std::string_view target;  // empty: none
+    bool taken;
+  } cases[] = {
+      {"Tab", "quit", Key::tab, Do::focus, "opt_2", true},
+      {"Tab wraps", "b_copy", Key::tab, Do::focus, "quit", true},
+      {"Shift+Tab wraps", "quit", Key::shift_tab, Do::focus, "b_copy", true},
+      {"Tab from nowhere", "", Key::tab, Do::focus, "quit", true},
+      {"Shift+Tab from nowhere", "", Key::shift_tab, Do::focus, "b_copy", true},
+      {"Down", "opt_2", Key::down, Do::select, "opt_3", true},
+      {"Right", "opt_2", Key::right, Do::select, "opt_3", true},
+      {"Up", "opt_2", Key::up, Do::select, "opt_1", true},
+      {"Left wraps", "opt_1", Key::left, Do::select, "opt_3", true},
+      {"an arrow outside the group", "b_text", Key::down, Do::nothing, "", false},
+      {"Enter", "b_text", Key::enter, Do::enter, "b_text", true},
+      {"Enter on nothing", "", Key::enter, Do::nothing, "", false},
+      {"Space on a button", "quit", Key::space, Do::click, "quit", true},
+      {"Space on an option", "opt_1", Key::space, Do::select, "opt_1", true},
+      {"Space on a text box", "b_text", Key::space, Do::nothing, "", false},
+      {"Esc", "quit", Key::escape, Do::click, "b_copy", true},
+  };
+  for (const auto& c : cases) {
+    FakeControls controls;
+    controls.focus = c.focus;
+    const keyboard::Action a = keyboard::on_key(window, controls, c.key);
+    EXPECT_EQ(a.what, c.what_to_do) << c.what;
+    EXPECT_EQ(a.target == nullptr ? std::string_view() : a.target->name, c.target) << c.what;
+    if (a.what != Do::enter) {
+      EXPECT_EQ(a.taken, c.taken) << c.what;
+    }
+  }
+}
+
+TEST(Keyboard, EscPressesTheCancelButtonFromAnyPageWhileItCanBePressed) {
+  FakeControls c;
+  c.front = "page_a";
+  EXPECT_EQ(keyboard::on_key(window, c, keyboard::Key::escape).target->name, "b_copy");
+  for (const std::string_view off : {"b_copy", "page_b"}) {
+    c.disabled = {off};
+    const keyboard::Action a = keyboard::on_key(window, c, keyboard::Key::escape);
+    EXPECT_EQ(a.what, keyboard::Action::Do::nothing) << off;
+    EXPECT_TRUE(a.taken) << "Esc is the window's even when its button cannot be pressed";
+  }
+  const std::array plain{Control{"ok", Kind::button, "", "OK", 0, 0, 10, 10, 900, 0}};
+  const Layout no_cancel{"plain", "Plain", 100, 100, 0, plain};
+  EXPECT_FALSE(keyboard::on_key(no_cancel, c, keyboard::Key::escape).taken);
+}
+
+TEST(Keyboard, TheFocusLeavesAPageThatGoesBehind) {
+  const struct {
+    std::string_view focus;
+    std::string_view behind, in_front;
+    std::set<std::string_view> disabled;
+    std::string_view expected;
+  } cases[] = {
+      {"b_text", "page_b", "page_a", {}, "a_go"},
+      {"b_copy", "page_b", "page_a", {"a_go"}, "a_in_box"},
+      {"b_copy", "page_b", "page_a", {"a_go", "a_box"}, "quit"},
+      {"quit", "page_b", "page_a", {}, ""},
+      {"", "page_b", "page_a", {}, ""},
+  };
+  for (const auto& c : cases) {
+    FakeControls controls;
+    controls.front = c.in_front;
+    controls.focus = c.focus;
+    controls.disabled = c.disabled;
+    const Control* to = keyboard::focus_after_restack(window, controls, c.behind, c.in_front);
+    EXPECT_EQ(to == nullptr ? std::string_view() : to->name, c.expected) << c.focus;
+  }
+}
+
+}  // namespace
+}  // namespace tk
