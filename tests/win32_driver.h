@@ -1,9 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <oleacc.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +44,60 @@ inline void pump(tk::win32::Win32Toolkit& toolkit, DWORD ms = 0) {
     if (now >= until) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
   }
+}
+
+inline RECT place_in_parent(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+
+// Shows a window of the layout and checks, at each DPI in turn (the first the screen's, the
+// others told by WM_DPICHANGED), that its client area and every control's place and size are
+// the layout's twips in pixels.
+inline void expect_places_at(Rig& rig, const tk::Layout& layout, std::initializer_list<int> dpis) {
+  tk::win32::Win32Form& f = rig.make(layout);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  for (const int dpi : dpis) {
+    if (dpi != f.dpi()) {
+      RECT suggested{0, 0, 800, 600};
+      SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+      pump(rig.toolkit);
+    }
+    RECT client{};
+    GetClientRect(f.hwnd(), &client);
+    EXPECT_EQ(client.right, MulDiv(layout.client_width, dpi, 1440)) << layout.name;
+    EXPECT_EQ(client.bottom, MulDiv(layout.client_height, dpi, 1440)) << layout.name;
+    for (const tk::Control& c : layout.controls) {
+      if (c.kind == tk::Kind::timer) continue;
+      const RECT rc = place_in_parent(f.child(c.name));
+      EXPECT_EQ(rc.left, MulDiv(c.left, dpi, 1440)) << c.name << " at " << dpi;
+      EXPECT_EQ(rc.top, MulDiv(c.top, dpi, 1440)) << c.name << " at " << dpi;
+      if ((c.flags & tk::flag::grow_to_fit) != 0 || c.kind == tk::Kind::drive_list) continue;
+      EXPECT_EQ(rc.right - rc.left, std::max(MulDiv(c.width, dpi, 1440), 1)) << c.name;
+      EXPECT_EQ(rc.bottom - rc.top, std::max(MulDiv(c.height, dpi, 1440), 1)) << c.name;
+    }
+  }
+}
+
+// The name a screen reader reads for a window, through the system's proxy.
+inline std::wstring accessible_name(HWND hwnd) {
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&acc)))) {
+    return L"(none)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring out = SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr ? name : L"";
+  SysFreeString(name);
+  acc->Release();
+  return out;
 }
 
 // The prompt of a message box: its longest static text.

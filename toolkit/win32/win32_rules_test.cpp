@@ -7,11 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "folder_dialog/direction_load.h"
-#include "main_window/credits.h"
-#include "main_window/main_layout.h"
 #include "tests/win32_driver.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/test_layouts.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"
@@ -19,6 +17,7 @@
 namespace tk::win32 {
 namespace {
 
+using vq::testing::accessible_name;
 using vq::testing::pump;
 using vq::testing::Rig;
 
@@ -66,43 +65,43 @@ void key(Win32Toolkit& toolkit, WPARAM which) {
 TEST(Win32Rules, PageButtonsAreOneTabStopAndTheFocusAloneSelectsNothing) {
   const RadioClicksOnFocus as_on_windows;
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   std::string clicks;
-  for (const char* b : {"button_data", "button_home", "button_about"}) {
+  for (const char* b : {"opt_files", "opt_start", "opt_about"}) {
     f.on(b, Event::click, [&clicks, b] { clicks += std::string(b) + " "; });
   }
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  ASSERT_EQ(GetFocus(), f.child("button_exit"));
-  for (const char* next : {"button_home", "button_exit", "button_home"}) {
+  ASSERT_EQ(GetFocus(), f.child("quit"));
+  for (const char* next : {"opt_start", "quit", "opt_start"}) {
     key(rig.toolkit, VK_TAB);
     EXPECT_EQ(GetFocus(), f.child(next)) << next;
   }
-  EXPECT_TRUE(f.selected("button_home"));
+  EXPECT_TRUE(f.selected("opt_start"));
   // Focus given by other means (a screen reader, a click that is then dragged away).
-  SetFocus(f.child("button_about"));
-  EXPECT_TRUE(f.selected("button_home"));
+  SetFocus(f.child("opt_about"));
+  EXPECT_TRUE(f.selected("opt_start"));
   EXPECT_EQ(clicks, "");
   // The arrows move in the group in the column's order, wrap, and select as a press does.
-  SetFocus(f.child("button_home"));
+  SetFocus(f.child("opt_start"));
   key(rig.toolkit, VK_DOWN);
-  EXPECT_TRUE(f.selected("button_about"));
-  EXPECT_EQ(GetFocus(), f.child("button_about"));
+  EXPECT_TRUE(f.selected("opt_about"));
+  EXPECT_EQ(GetFocus(), f.child("opt_about"));
   key(rig.toolkit, VK_RIGHT);
-  EXPECT_TRUE(f.selected("button_data"));
+  EXPECT_TRUE(f.selected("opt_files"));
   key(rig.toolkit, VK_UP);
-  EXPECT_TRUE(f.selected("button_about"));
-  EXPECT_EQ(clicks, "button_about button_data button_about ");
-  EXPECT_EQ(SendMessageW(f.child("button_home"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(f.selected("opt_about"));
+  EXPECT_EQ(clicks, "opt_about opt_files opt_about ");
+  EXPECT_EQ(SendMessageW(f.child("opt_start"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   // Shift+Tab and Tab now stop at the newly selected one.
   key(rig.toolkit, VK_TAB);
   key(rig.toolkit, VK_TAB);
-  EXPECT_EQ(GetFocus(), f.child("button_about"));
+  EXPECT_EQ(GetFocus(), f.child("opt_about"));
   // A disabled group is no stop at all.
-  for (const char* b : {"button_data", "button_home", "button_about"}) f.set_enabled(b, false);
-  SetFocus(f.child("button_exit"));
+  for (const char* b : {"opt_files", "opt_start", "opt_about"}) f.set_enabled(b, false);
+  SetFocus(f.child("quit"));
   key(rig.toolkit, VK_TAB);
-  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  EXPECT_EQ(GetFocus(), f.child("quit"));
 }
 
 int descendants(HWND parent) {
@@ -115,58 +114,58 @@ int descendants(HWND parent) {
 
 TEST(Win32Rules, APageIsMadeWhenFirstNeededWithWhatWasSetBeforeAndOnlyOnce) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   std::string copied;
-  f.on("but_copy_han", Event::click, [&] { copied = f.text("text_han"); });
-  f.set_text("text_han", "STALLION line");
-  f.set_text("Label14", "Tarnovel");
+  f.on("copy", Event::click, [&] { copied = f.text("text"); });
+  f.set_text("text", "a line");
+  f.set_text("heading", "Title");
   rig.toolkit.show(f);
   pump(rig.toolkit);
   const int at_start = descendants(f.hwnd());
   // Esc presses the cancel button on a page that has not shown.
   key(rig.toolkit, VK_ESCAPE);
-  EXPECT_EQ(copied, "STALLION line");
+  EXPECT_EQ(copied, "a line");
   key(rig.toolkit, VK_ESCAPE);
-  for (const char* page : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+  for (const char* page : {"page_files", "page_about", "page_copy", "page_start"}) {
     f.bring_to_front(page);
   }
   int windows = 0;
-  for (const Control& c : vq::main_layout.controls) windows += c.kind == Kind::timer ? 0 : 1;
+  for (const Control& c : testing::pages.controls) windows += c.kind == Kind::timer ? 0 : 1;
   EXPECT_EQ(descendants(f.hwnd()), windows) << "one window a control";
   EXPECT_LT(at_start, windows);
   wchar_t text[256] = {};
-  GetWindowTextW(f.child("text_han"), text, 256);
-  EXPECT_EQ(winapi::narrow(text), "STALLION line");
-  GetWindowTextW(f.child("Label14"), text, 256);
-  EXPECT_EQ(winapi::narrow(text), "Tarnovel");
+  GetWindowTextW(f.child("text"), text, 256);
+  EXPECT_EQ(winapi::narrow(text), "a line");
+  GetWindowTextW(f.child("heading"), text, 256);
+  EXPECT_EQ(winapi::narrow(text), "Title");
 }
 
 TEST(Win32Rules, TheFocusLeavesAFrameThatGoesBehind) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   rig.toolkit.show(f);
-  f.bring_to_front("frame_data");
+  f.bring_to_front("page_files");
   pump(rig.toolkit);
-  SetFocus(f.child("but_manual"));
-  f.bring_to_front("frame_data_man");
-  EXPECT_EQ(GetFocus(), f.child("text_veh")) << "the first by tab index of the frame in front";
+  SetFocus(f.child("to_copy"));
+  f.bring_to_front("page_copy");
+  EXPECT_EQ(GetFocus(), f.child("text")) << "the first by tab index of the frame in front";
   EXPECT_TRUE(IsWindowVisible(GetFocus()));
-  f.bring_to_front("frame_data");
-  EXPECT_EQ(GetFocus(), f.child("button_install_veh"));
+  f.bring_to_front("page_files");
+  EXPECT_EQ(GetFocus(), f.child("one_go"));
   // A frame with nothing to focus: the window's first control.
-  f.bring_to_front("frame_about");
-  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  f.bring_to_front("page_about");
+  EXPECT_EQ(GetFocus(), f.child("quit"));
   // Focus outside the frame stays where it is.
-  f.bring_to_front("frame_home");
-  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  f.bring_to_front("page_start");
+  EXPECT_EQ(GetFocus(), f.child("quit"));
 }
 
 TEST(Win32Rules, TheDialogIsOwnedByTheWindowThatWasActiveAndCentredOnItsMonitor) {
   Rig rig;
-  Win32Form& main = rig.make(vq::main_layout);
+  Win32Form& main = rig.make(testing::pages);
   rig.toolkit.show(main);
   pump(rig.toolkit);
-  Win32Form& dialog = rig.make(vq::direction_load_layout);
+  Win32Form& dialog = rig.make(testing::dialog);
   HWND owner = nullptr;
   HMONITOR monitor = nullptr;
   dialog.on_close_request([&](bool&) {
@@ -182,9 +181,9 @@ TEST(Win32Rules, TheDialogIsOwnedByTheWindowThatWasActiveAndCentredOnItsMonitor)
 
 TEST(Win32Rules, AQuitDuringTheModalShowEndsItAndWhatOpenedItDoesNotGoOn) {
   Rig rig;
-  Win32Form& main = rig.make(vq::main_layout);
+  Win32Form& main = rig.make(testing::pages);
   rig.toolkit.show(main);
-  Win32Form& dialog = rig.make(vq::direction_load_layout);
+  Win32Form& dialog = rig.make(testing::dialog);
   int requests = 0;
   dialog.on_close_request([&](bool&) { ++requests; });
   PostQuitMessage(3);
@@ -207,10 +206,10 @@ TEST(Win32Rules, AQuitDuringTheModalShowEndsItAndWhatOpenedItDoesNotGoOn) {
 
 TEST(Win32Rules, AFailureInAHandlerReachesTheMessageLoopNotTheSystem) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
-  f.on("button_exit", Event::click, [] { throw std::runtime_error("the handler failed"); });
+  Win32Form& f = rig.make(testing::pages);
+  f.on("quit", Event::click, [] { throw std::runtime_error("the handler failed"); });
   rig.toolkit.show(f);
-  PostMessageW(f.child("button_exit"), BM_CLICK, 0, 0);
+  PostMessageW(f.child("quit"), BM_CLICK, 0, 0);
   try {
     rig.toolkit.run(f);
     ADD_FAILURE() << "the loop went on";
@@ -228,7 +227,7 @@ constexpr Layout broken{"broken", "A window that cannot be built", 1000, 1000, 0
 TEST(Win32Rules, AWindowWhoseConstructionFailsIsGoneWithItsTimer) {
   Rig rig;
   EXPECT_THROW(rig.toolkit.create(broken), std::logic_error);
-  EXPECT_EQ(FindWindowW(L"VelquistForm", L"A window that cannot be built"), nullptr);
+  EXPECT_EQ(FindWindowW(L"ToolkitTestForm", L"A window that cannot be built"), nullptr);
   // No tick may reach a freed object.
   pump(rig.toolkit, 50);
   MSG msg;
@@ -237,15 +236,15 @@ TEST(Win32Rules, AWindowWhoseConstructionFailsIsGoneWithItsTimer) {
 
 TEST(Win32Rules, LabelsShowAmpersandsAsTheyAre) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
-  for (const Control& c : vq::main_layout.controls) {
+  Win32Form& f = rig.make(testing::pages);
+  for (const Control& c : testing::pages.controls) {
     if (c.kind != Kind::label) continue;
     EXPECT_NE(GetWindowLongPtrW(f.child(c.name), GWL_STYLE) & SS_NOPREFIX, 0) << c.name;
   }
   // A label that grows to fit measures every '&' too.
   const std::wstring text = L"&&&&&&&&";
-  f.set_text("Label14", winapi::narrow(text));
-  const HWND label = f.child("Label14");
+  f.set_text("heading", winapi::narrow(text));
+  const HWND label = f.child("heading");
   const HDC dc = GetDC(label);
   const HGDIOBJ old =
       SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
@@ -260,15 +259,15 @@ TEST(Win32Rules, LabelsShowAmpersandsAsTheyAre) {
 
 TEST(Win32Rules, TheDriveIsTakenWhenTheChoiceIsMadeNotOnEveryHighlight) {
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
+  Win32Form& f = rig.make(testing::dialog);
   int changes = 0;
-  f.on("Drive1", Event::change, [&] { ++changes; });
+  f.on("drives", Event::change, [&] { ++changes; });
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  const HWND list = f.child("Drive1");
+  const HWND list = f.child("drives");
   const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
   ASSERT_GE(count, 2) << "Wine gives at least C: and Z:";
-  const std::string first = f.drive("Drive1");
+  const std::string first = f.drive("drives");
   const int other = SendMessageW(list, CB_GETCURSEL, 0, 0) == 0 ? count - 1 : 0;
   const auto notify = [&](int code) {
     SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, code), reinterpret_cast<LPARAM>(list));
@@ -276,10 +275,10 @@ TEST(Win32Rules, TheDriveIsTakenWhenTheChoiceIsMadeNotOnEveryHighlight) {
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(other), 0);
   notify(CBN_SELCHANGE);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(f.drive("Drive1"), first);
+  EXPECT_EQ(f.drive("drives"), first);
   notify(CBN_CLOSEUP);
   EXPECT_EQ(changes, 1);
-  EXPECT_NE(f.drive("Drive1"), first);
+  EXPECT_NE(f.drive("drives"), first);
   notify(CBN_CLOSEUP);
   EXPECT_EQ(changes, 1) << "closing on the drive in use is no new choice";
   // Enter on the closed list takes the highlighted drive.
@@ -289,15 +288,15 @@ TEST(Win32Rules, TheDriveIsTakenWhenTheChoiceIsMadeNotOnEveryHighlight) {
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
   pump(rig.toolkit);
   EXPECT_EQ(changes, 2);
-  EXPECT_EQ(f.drive("Drive1"), first);
+  EXPECT_EQ(f.drive("drives"), first);
 }
 
 TEST(Win32Rules, TheFolderListOfANetworkPathStopsAtItsShare) {
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
-  f.set_folder("Dir1", "\\\\server\\share\\games");
-  EXPECT_EQ(f.folder("Dir1"), "\\\\server\\share\\games");
-  const HWND list = f.child("Dir1");
+  Win32Form& f = rig.make(testing::dialog);
+  f.set_folder("folders", "\\\\server\\share\\games");
+  EXPECT_EQ(f.folder("folders"), "\\\\server\\share\\games");
+  const HWND list = f.child("folders");
   std::vector<std::wstring> items;
   for (int i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
     wchar_t text[MAX_PATH] = {};
@@ -309,7 +308,7 @@ TEST(Win32Rules, TheFolderListOfANetworkPathStopsAtItsShare) {
   EXPECT_EQ(items[1], L"games");
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-  EXPECT_EQ(f.folder("Dir1"), "\\\\server\\share\\");
+  EXPECT_EQ(f.folder("folders"), "\\\\server\\share\\");
 }
 
 SIZE icon_size(HWND hwnd, WPARAM which) {
@@ -325,7 +324,7 @@ SIZE icon_size(HWND hwnd, WPARAM which) {
 
 TEST(Win32Rules, TheIconsAreReloadedAtANewDpi) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   rig.toolkit.show(f);
   const auto before = SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0);
   EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 96));
@@ -336,36 +335,20 @@ TEST(Win32Rules, TheIconsAreReloadedAtANewDpi) {
   EXPECT_EQ(icon_size(f.hwnd(), ICON_SMALL).cx, metric_for_dpi(SM_CXSMICON, 144));
 }
 
-std::wstring accessible_name(HWND hwnd) {
-  IAccessible* acc = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
-                                        reinterpret_cast<void**>(&acc)))) {
-    return L"(none)";
-  }
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  std::wstring out = SUCCEEDED(acc->get_accName(self, &name)) && name != nullptr ? name : L"";
-  SysFreeString(name);
-  acc->Release();
-  return out;
-}
-
 // What Wine's proxies can read back: the names that come from window texts. The roles and the
 // names given through the accessibility service are checked by the rules' own test.
-TEST(Win32Rules, EachFileFrameIsNamedByItsCaptionForAScreenReader) {
+TEST(Win32Rules, EachCaptionedFrameIsNamedByItsCaptionForAScreenReader) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  for (const Control& c : vq::main_layout.controls) {
+  for (const Control& c : testing::pages.controls) {
     if (c.kind == Kind::group) {
       EXPECT_EQ(accessible_name(f.child(c.name)), winapi::widen(c.caption)) << c.name;
     }
   }
-  EXPECT_EQ(accessible_name(f.child("button_install_veh")), L"Install");
-  EXPECT_EQ(accessible_name(f.child("Label8")), winapi::widen(vq::credits::link_address));
+  EXPECT_EQ(accessible_name(f.child("one_go")), L"Go");
+  EXPECT_EQ(accessible_name(f.child("link")), L"https://example.org/");
 }
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "folder_dialog/direction_load.h"
-#include "main_window/main_layout.h"
 #include "tests/game_folder.h"
 #include "tests/win32_driver.h"
+#include "toolkit/win32/test_layouts.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
 
@@ -16,80 +15,51 @@ namespace tk::win32 {
 namespace {
 
 using vq::testing::BoxAnswerer;
+using vq::testing::expect_places_at;
 using vq::testing::pump;
 using vq::testing::Rig;
 using winapi::narrow;
 using winapi::widen;
 
-RECT place_in_parent(HWND hwnd) {
-  RECT rc{};
-  GetWindowRect(hwnd, &rc);
-  MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rc), 2);
-  return rc;
-}
-
-void expect_places(Win32Form& f, const Layout& layout, int dpi) {
-  RECT client{};
-  GetClientRect(f.hwnd(), &client);
-  EXPECT_EQ(client.right, MulDiv(layout.client_width, dpi, 1440));
-  EXPECT_EQ(client.bottom, MulDiv(layout.client_height, dpi, 1440));
-  for (const Control& c : layout.controls) {
-    if (c.kind == Kind::timer) continue;
-    const RECT rc = place_in_parent(f.child(c.name));
-    EXPECT_EQ(rc.left, MulDiv(c.left, dpi, 1440)) << c.name << " at " << dpi;
-    EXPECT_EQ(rc.top, MulDiv(c.top, dpi, 1440)) << c.name << " at " << dpi;
-    if ((c.flags & flag::grow_to_fit) != 0 || c.kind == Kind::drive_list) continue;
-    EXPECT_EQ(rc.right - rc.left, std::max(MulDiv(c.width, dpi, 1440), 1)) << c.name;
-    EXPECT_EQ(rc.bottom - rc.top, std::max(MulDiv(c.height, dpi, 1440), 1)) << c.name;
-  }
-}
-
 TEST(Win32Layout, ControlPlacesFollowTheTwipsAt96And144Dpi) {
   Rig rig;
-  for (const Layout* layout : {&vq::main_layout, &vq::direction_load_layout}) {
-    Win32Form& f = rig.make(*layout);
-    rig.toolkit.show(f);
-    pump(rig.toolkit);
-    expect_places(f, *layout, 96);
-    RECT suggested{0, 0, 800, 600};
-    SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
-                 reinterpret_cast<LPARAM>(&suggested));
-    pump(rig.toolkit);
-    expect_places(f, *layout, 144);
+  for (const Layout* layout : {&testing::pages, &testing::dialog}) {
+    expect_places_at(rig, *layout, {96, 144});
   }
 }
 
 TEST(Win32Frames, OnlyTheFrameInFrontIsShownAndOnTop) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   rig.toolkit.show(f);
-  for (const char* frame : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+  for (const char* frame : {"page_files", "page_about", "page_copy", "page_start"}) {
     f.bring_to_front(frame);
     pump(rig.toolkit);
-    for (const char* other : {"frame_data", "frame_about", "frame_data_man", "frame_home"}) {
+    for (const char* other : {"page_files", "page_about", "page_copy", "page_start"}) {
       EXPECT_EQ(IsWindowVisible(f.child(other)) != 0, std::string(other) == frame) << other;
     }
     EXPECT_EQ(GetWindow(f.hwnd(), GW_CHILD), f.child(frame));
   }
 }
 
-// The logo is decoded by the program itself: it paints, and the system's codec library, a
-// megabyte of memory, is never loaded.
-TEST(Win32Image, TheLogoPaintsWithoutTheSystemsCodecLibrary) {
+// The picture is a bitmap resource, stretched over the box; no codec library is loaded for it.
+TEST(Win32Image, TheBitmapPaintsOverTheWholeBox) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   rig.toolkit.show(f);
-  f.bring_to_front("frame_home");
+  f.bring_to_front("page_start");
   pump(rig.toolkit);
-  const HWND image = f.child("Image1");
+  const HWND image = f.child("picture");
   UpdateWindow(image);
   RECT rc{};
   GetClientRect(image, &rc);
   const HDC dc = GetDC(image);
   const COLORREF sky = GetPixel(dc, 1, 1);
   const COLORREF body = GetPixel(dc, rc.right / 2, rc.bottom * 65 / 118);
+  const COLORREF far_corner = GetPixel(dc, rc.right - 2, rc.bottom - 2);
   ReleaseDC(image, dc);
   EXPECT_GT(GetBValue(sky), GetRValue(sky) + 30) << std::hex << sky;
+  EXPECT_GT(GetBValue(far_corner), GetRValue(far_corner) + 30) << std::hex << far_corner;
   EXPECT_GT(GetRValue(body), 200) << std::hex << body;
   EXPECT_GT(GetBValue(body), 200) << std::hex << body;
   EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
@@ -108,10 +78,10 @@ TEST(Win32Com, BegunWhenAScreenReaderFirstLooksNotWhileTheWindowIsMade) {
   bool after = false;
   std::thread([&] {
     Rig rig;
-    Win32Form& f = rig.make(vq::main_layout);
-    f.bring_to_front("frame_home");
+    Win32Form& f = rig.make(testing::pages);
+    f.bring_to_front("page_start");
     before = com_on();
-    SendMessageW(f.child("Label8"), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    SendMessageW(f.child("link"), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
     after = com_on();
   }).join();
   EXPECT_FALSE(before);
@@ -120,10 +90,10 @@ TEST(Win32Com, BegunWhenAScreenReaderFirstLooksNotWhileTheWindowIsMade) {
 
 TEST(Win32Modal, ReturnsAfterUnloadAndTheMainWindowTakesNoInputMeanwhile) {
   Rig rig;
-  Win32Form& main = rig.make(vq::main_layout);
+  Win32Form& main = rig.make(testing::pages);
   rig.toolkit.show(main);
   for (const UINT how : {0u, 1u}) {
-    Win32Form& dialog = rig.make(vq::direction_load_layout);
+    Win32Form& dialog = rig.make(testing::dialog);
     int requests = 0;
     bool main_enabled = true;
     dialog.on_close_request([&](bool&) {
@@ -143,7 +113,7 @@ TEST(Win32Modal, ReturnsAfterUnloadAndTheMainWindowTakesNoInputMeanwhile) {
 
 TEST(Win32Modal, UnloadByCodeRaisesTheCloseRequest) {
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
+  Win32Form& f = rig.make(testing::dialog);
   rig.toolkit.show(f);
   int requests = 0;
   f.on_close_request([&](bool&) { ++requests; });
@@ -165,13 +135,13 @@ TEST(Win32MessageBox, ReturnsTheButtonCodes) {
 
 TEST(Win32Timer, TicksWhileOnAndStopsWhenOff) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   int ticks = 0;
-  f.on("Timer2", Event::timer, [&] { ++ticks; });
+  f.on("fast", Event::timer, [&] { ++ticks; });
   rig.toolkit.show(f);
   pump(rig.toolkit, 300);
   EXPECT_GE(ticks, 3);
-  f.set_timer_enabled("Timer2", false);
+  f.set_timer_enabled("fast", false);
   pump(rig.toolkit, 30);
   const int stopped = ticks;
   pump(rig.toolkit, 100);
@@ -180,7 +150,7 @@ TEST(Win32Timer, TicksWhileOnAndStopsWhenOff) {
 
 TEST(Win32Clipboard, PlainTextRoundTrip) {
   Rig rig;
-  const std::string line = "stallion, 79,0, 86,1, 3,1";
+  const std::string line = "a line, 79,0, 86,1, 3,1";
   ASSERT_FALSE(rig.toolkit.set_clipboard_text(line));
   ASSERT_TRUE(OpenClipboard(nullptr));
   const HANDLE data = GetClipboardData(CF_TEXT);
@@ -196,15 +166,15 @@ TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
   std::filesystem::create_directories(game.data().parent_path() /
                                       vq::testing::from_utf8("\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B"));
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
+  Win32Form& f = rig.make(testing::dialog);
   int changes = 0;
-  f.on("Dir1", Event::change, [&] { ++changes; });
+  f.on("folders", Event::change, [&] { ++changes; });
   rig.toolkit.show(f);
-  f.set_folder("Dir1", game.game_path());
+  f.set_folder("folders", game.game_path());
   EXPECT_EQ(changes, 1);
-  f.set_folder("Dir1", game.game_path());
+  f.set_folder("folders", game.game_path());
   EXPECT_EQ(changes, 1) << "positioning at the folder shown raises nothing";
-  const HWND list = f.child("Dir1");
+  const HWND list = f.child("folders");
   const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
   int data_item = -1;
   bool cyrillic = false;
@@ -221,41 +191,41 @@ TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
   EXPECT_EQ(changes, 1);
   SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(changes, 2);
-  EXPECT_EQ(f.folder("Dir1"), game.game_path() + "\\data");
+  EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
   // Enter opens the highlighted folder, here the current one itself.
   SetFocus(list);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
   pump(rig.toolkit);
   EXPECT_EQ(changes, 3);
-  EXPECT_EQ(f.folder("Dir1"), game.game_path() + "\\data");
+  EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
 }
 
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
+  Win32Form& f = rig.make(testing::dialog);
   const DWORD n = GetLogicalDriveStringsW(0, nullptr);
   std::wstring all(n + 1, L'\0');
   GetLogicalDriveStringsW(n, all.data());
   int drives = 0;
   for (const wchar_t* root = all.c_str(); *root != L'\0'; root += wcslen(root) + 1) ++drives;
-  const HWND list = f.child("Drive1");
+  const HWND list = f.child("drives");
   EXPECT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), drives);
   EXPECT_GE(SendMessageW(list, CB_GETCURSEL, 0, 0), 0);
-  const std::string drive = f.drive("Drive1");
+  const std::string drive = f.drive("drives");
   ASSERT_EQ(drive.size(), 3u);
   EXPECT_EQ(drive.substr(1), ":\\");
 }
 
 TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   int copies = 0;
-  f.on("but_copy_han", Event::click, [&] { ++copies; });
+  f.on("copy", Event::click, [&] { ++copies; });
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  EXPECT_EQ(GetFocus(), f.child("button_exit"));
+  EXPECT_EQ(GetFocus(), f.child("quit"));
   // The page buttons are one stop: the selected one.
-  for (const char* next : {"button_home", "button_exit", "button_home"}) {
+  for (const char* next : {"opt_start", "quit", "opt_start"}) {
     PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
     pump(rig.toolkit);
     EXPECT_EQ(GetFocus(), f.child(next)) << next;
@@ -267,14 +237,14 @@ TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
 
 TEST(Win32Keys, InTheFolderDialogEnterAndEscPressNothing) {
   Rig rig;
-  Win32Form& f = rig.make(vq::direction_load_layout);
+  Win32Form& f = rig.make(testing::dialog);
   int events = 0;
-  f.on("Command1", Event::click, [&] { ++events; });
-  f.on("Dir1", Event::change, [&] { ++events; });
+  f.on("ok", Event::click, [&] { ++events; });
+  f.on("folders", Event::change, [&] { ++events; });
   f.on_close_request([&](bool&) { ++events; });
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  EXPECT_EQ(GetFocus(), f.child("Drive1"));
+  EXPECT_EQ(GetFocus(), f.child("drives"));
   for (const WPARAM key : {VK_ESCAPE, VK_RETURN}) PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
   pump(rig.toolkit);
   EXPECT_EQ(events, 0);
@@ -283,23 +253,23 @@ TEST(Win32Keys, InTheFolderDialogEnterAndEscPressNothing) {
 
 TEST(Win32Label, PressReleaseAndClickArriveInThisOrderFromAnyButton) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   std::string events;
-  f.on("Label8", Event::mouse_down, [&] { events += "down "; });
-  f.on("Label8", Event::mouse_up, [&] { events += "up "; });
-  f.on("Label8", Event::click, [&] { events += "click "; });
+  f.on("link", Event::mouse_down, [&] { events += "down "; });
+  f.on("link", Event::mouse_up, [&] { events += "up "; });
+  f.on("link", Event::click, [&] { events += "click "; });
   rig.toolkit.show(f);
-  f.bring_to_front("frame_about");
+  f.bring_to_front("page_about");
   pump(rig.toolkit);
-  const HWND link = f.child("Label8");
+  const HWND link = f.child("link");
   const LPARAM inside = MAKELPARAM(5, 5);
   SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, inside);
   SendMessageW(link, WM_LBUTTONUP, 0, inside);
   SendMessageW(link, WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, inside);
   SendMessageW(link, WM_RBUTTONUP, MK_SHIFT, inside);
   EXPECT_EQ(events, "down up click down up click ");
-  f.set_fore_color("Label8", 0xFF0000);
-  f.set_underline("Label8", true);
+  f.set_fore_color("link", 0xFF0000);
+  f.set_underline("link", true);
   LOGFONTW lf{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0)), sizeof lf, &lf);
   EXPECT_TRUE(lf.lfUnderline);
@@ -307,26 +277,26 @@ TEST(Win32Label, PressReleaseAndClickArriveInThisOrderFromAnyButton) {
 
 TEST(Win32Options, OneOfTheGroupIsSelectedAndEnterPressesTheFocusedButton) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
+  Win32Form& f = rig.make(testing::pages);
   int exits = 0;
-  f.on("button_exit", Event::click, [&] { ++exits; });
+  f.on("quit", Event::click, [&] { ++exits; });
   rig.toolkit.show(f);
   pump(rig.toolkit);
-  EXPECT_TRUE(f.selected("button_home"));
-  SendMessageW(f.child("button_about"), BM_CLICK, 0, 0);
-  EXPECT_TRUE(f.selected("button_about"));
-  EXPECT_FALSE(f.selected("button_home"));
-  EXPECT_EQ(SendMessageW(f.child("button_home"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  SetFocus(f.child("button_exit"));
-  PostMessageW(f.child("button_exit"), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(f.selected("opt_start"));
+  SendMessageW(f.child("opt_about"), BM_CLICK, 0, 0);
+  EXPECT_TRUE(f.selected("opt_about"));
+  EXPECT_FALSE(f.selected("opt_start"));
+  EXPECT_EQ(SendMessageW(f.child("opt_start"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SetFocus(f.child("quit"));
+  PostMessageW(f.child("quit"), WM_KEYDOWN, VK_RETURN, 0);
   pump(rig.toolkit);
   EXPECT_EQ(exits, 1);
 }
 
 TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
   Rig rig;
-  Win32Form& f = rig.make(vq::main_layout);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(f.child("button_exit"), WM_GETFONT, 0, 0));
+  Win32Form& f = rig.make(testing::pages);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(f.child("quit"), WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
   LOGFONTW lf{};
   GetObjectW(font, sizeof lf, &lf);
