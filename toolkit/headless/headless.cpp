@@ -129,6 +129,10 @@ void HeadlessForm::show() {
   focus_ = first != nullptr ? first->name : std::string();
 }
 
+bool HeadlessForm::reachable(std::string_view name) const {
+  return keyboard::reachable(layout(), FormControls(*this), control(name));
+}
+
 bool HeadlessForm::takes_input() const {
   if (!loaded_ || !shown_) return false;
   const HeadlessForm* top = toolkit_.modal();
@@ -137,8 +141,10 @@ bool HeadlessForm::takes_input() const {
 
 bool HeadlessForm::accepts_input(std::string_view name) const {
   if (!takes_input()) return false;
+  // A user reaches only what is shown: nothing on a page behind another.
+  const FormControls controls(*this);
   for (const Control* c = &control(name);;) {
-    if (!state(c->name).enabled) return false;
+    if (!controls.enabled(*c) || !controls.shown(*c)) return false;
     if (c->parent.empty()) return true;
     c = &control(c->parent);
   }
@@ -306,6 +312,7 @@ void HeadlessToolkit::show_modal(Form& form) {
 
 int HeadlessToolkit::message_box(std::string_view prompt, int style, std::string_view title) {
   boxes_.push_back({std::string(prompt), style, std::string(title)});
+  if (answers_.empty() && answerer_) return answerer_(boxes_.back());
   if (answers_.empty()) {
     throw UnexpectedUi("unanswered box: " + std::string(title) + ": " + std::string(prompt));
   }

@@ -89,6 +89,8 @@ class HeadlessForm : public Form {
   std::string highlighted_folder(std::string_view folder_list) const;
   std::string front(std::string_view parent) const;  // the frame on top among parent's frames
   std::string focused() const { return focus_; }
+  // Whether the keyboard could put the focus on the control now.
+  bool reachable(std::string_view control) const;
   // How many times a frame actually moved in the stacking order.
   int restacks() const { return restacks_; }
 
@@ -113,6 +115,8 @@ class HeadlessForm : public Form {
   void show();
   // The window is up and no modal window stands before it.
   bool takes_input() const;
+  // The user can act on the control: the window takes input, and the control and every frame
+  // that holds it are enabled and shown.
   bool accepts_input(std::string_view control) const;
   bool select_option(const Control& option);
   bool enter(const Control& focused);
@@ -145,6 +149,8 @@ class HeadlessToolkit : public Toolkit {
 
   // The test's side.
   void answer(int code) { answers_.push_back(code); }
+  // Answers every box that no queued answer is left for.
+  void answer_with(std::function<int(const Box&)> answerer) { answerer_ = std::move(answerer); }
   const std::vector<Box>& boxes() const { return boxes_; }
   // What acts as the user while the named window is up modally; each showing takes the next
   // script registered for it.
@@ -167,6 +173,7 @@ class HeadlessToolkit : public Toolkit {
   std::vector<HeadlessForm*> forms_;
   std::vector<HeadlessForm*> modal_;
   std::deque<int> answers_;
+  std::function<int(const Box&)> answerer_;
   std::vector<Box> boxes_;
   std::map<std::string, std::deque<ModalScript>, std::less<>> scripts_;
   std::map<std::string, int, std::less<>> modal_shows_;
