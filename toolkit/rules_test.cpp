@@ -20,7 +20,7 @@ TEST(FolderModel, ParentsStopAtTheRootOfThePath) {
     const char* root;
     Strings chain;
   } cases[] = {
-      {R"(C:\Games\San Andreas)", R"(C:\)", {R"(C:\)", R"(C:\Games)", R"(C:\Games\San Andreas)"}},
+      {R"(C:\Games\Some Game)", R"(C:\)", {R"(C:\)", R"(C:\Games)", R"(C:\Games\Some Game)"}},
       {R"(C:\)", R"(C:\)", {R"(C:\)"}},
       {R"(d:\a\\b\)", R"(d:\)", {R"(d:\)", R"(d:\a)", R"(d:\a\b)"}},
       {R"(\\server\share\games)",

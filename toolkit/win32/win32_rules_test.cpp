@@ -9,7 +9,7 @@
 
 #include "tests/win32_driver.h"
 #include "toolkit/win32/dpi.h"
-#include "toolkit/win32/test_layouts.h"
+#include "toolkit/test_layouts.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"

@@ -7,7 +7,7 @@
 
 #include "tests/game_folder.h"
 #include "tests/win32_driver.h"
-#include "toolkit/win32/test_layouts.h"
+#include "toolkit/test_layouts.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
 

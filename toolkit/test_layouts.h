@@ -6,7 +6,7 @@
 
 // Windows of the toolkit tests' own, with a control of every kind: what the tests check is the
 // toolkit's, whatever the program's windows look like.
-namespace tk::win32::testing {
+namespace tk::testing {
 
 inline constexpr int picture_resource = 101;  // a bitmap of the test program's resources
 
@@ -57,4 +57,4 @@ inline constexpr std::array dialog_rows{
 };
 inline constexpr Layout dialog{"dialog", "Dialog", 4755, 4500, 0, dialog_rows};
 
-}  // namespace tk::win32::testing
+}  // namespace tk::testing
