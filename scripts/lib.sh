@@ -21,7 +21,19 @@ need_packages() {
 # named here: libclang-rt-dev follows whichever clang is Debian's default.
 fuzz_packages=(clang libclang-rt-dev)
 build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb xauth fonts-wqy-microhei "${fuzz_packages[@]}")
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine xvfb xauth
+  fonts-wqy-microhei "${fuzz_packages[@]}")
+
+# Wine runs 32-bit Windows programs with its 32-bit half, from Debian's i386 architecture.
+need_wine32() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Adding the i386 architecture for wine32"
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  need_packages wine32:i386
+}
 
 started_xvfb=
 cleanup_wine() {
@@ -53,6 +65,13 @@ ensure_display() {
 # wait on a window manager that a virtual display lacks.
 ensure_wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+  # A prefix made before wine32 was installed has no 32-bit system, and an update does not add
+  # one: the prefix is the project's own, so it is made again.
+  if [ -x /usr/lib/wine/wine ] && [ -f "$WINEPREFIX/system.reg" ] &&
+    [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null

@@ -34,14 +34,14 @@ std::vector<HWND> children_named(HWND parent, const std::wstring& caption) {
     std::wstring caption;
     std::vector<HWND> found;
   } search{caption, {}};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (text_of(hwnd) == s->caption) s->found.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  struct Each {
+    static BOOL CALLBACK child(HWND hwnd, LPARAM lp) {
+      auto* s = reinterpret_cast<Search*>(lp);
+      if (text_of(hwnd) == s->caption) s->found.push_back(hwnd);
+      return TRUE;
+    }
+  };
+  EnumChildWindows(parent, Each::child, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -154,7 +154,7 @@ TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
                                 std::istreambuf_iterator<char>());
   ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
   const auto* sections = IMAGE_FIRST_SECTION(nt);
   const auto file_offset = [&](DWORD rva) -> std::size_t {
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
@@ -182,6 +182,31 @@ TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
     EXPECT_TRUE(known) << name;
   }
   EXPECT_GT(count, 0);
+}
+
+// Windows may refuse to start a program whose manifest names another architecture than its own.
+TEST(VelquistExe, ItsManifestNamesItsOwnArchitecture) {
+  std::ifstream in(exe_path(), std::ios::binary);
+  const std::vector<char> image((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
+  const WORD machine = nt->FileHeader.Machine;
+  ASSERT_TRUE(machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_AMD64);
+  const HMODULE exe = LoadLibraryExW(exe_path().c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(exe, nullptr);
+  const HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(exe, found))),
+                             SizeofResource(exe, found));
+  FreeLibrary(exe);
+  const std::string own = machine == IMAGE_FILE_MACHINE_I386 ? "x86" : "amd64";
+  EXPECT_NE(
+      manifest.find("name=\"Velquist\" version=\"1.0.0.2\" processorArchitecture=\"" + own + "\""),
+      std::string::npos)
+      << manifest.substr(0, 300);
 }
 
 TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {

@@ -8,6 +8,7 @@
 #include "toolkit/folders.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/look.h"
+#include "toolkit/stacking.h"
 
 namespace tk {
 namespace {
@@ -140,6 +141,25 @@ TEST(Look, ScreenReadersGetGroupsNamedByCaptionTheListsNamesAndTheLink) {
     EXPECT_EQ(a.role, expected[i].first) << rows[i].name;
     EXPECT_EQ(a.name, expected[i].second) << rows[i].name;
   }
+}
+
+TEST(Stacking, LayoutOrderTopmostFirstWithALaterRowAboveWhatItOverlaps) {
+  const std::array stack_rows{
+      Control{"caption", Kind::label, "", "Name: ", 0, 0, 855, 330, 900, -1},
+      Control{"value", Kind::label, "", "Someone", 840, 0, 1065, 330, 900, -1},  // shares a pixel
+      Control{"title", Kind::label, "", "", 0, 500, 5000, 330, 900, -1},
+      Control{"tick", Kind::timer, "", "", 0, 0, 0, 0, 900, -1},
+      Control{"button", Kind::button, "", "Go", 4000, 600, 1000, 330, 900, 0},  // over the title
+      Control{"page_1", Kind::frame, "", "", 0, 2000, 3000, 3000, 900, -1},
+      Control{"page_2", Kind::frame, "", "", 0, 2000, 3000, 3000, 900, -1},
+      Control{"inside", Kind::button, "page_1", "In", 0, 0, 100, 100, 900, 1},
+  };
+  const Layout layout{"stack", "Stack", 6000, 6000, 0, stack_rows};
+  std::vector<std::string_view> order;
+  for (const Control* c : stacking_order(layout, "")) order.push_back(c->name);
+  EXPECT_EQ(order, (std::vector<std::string_view>{"caption", "value", "button", "title", "page_2",
+                                                  "page_1"}));
+  ASSERT_EQ(stacking_order(layout, "page_1").size(), 1u);
 }
 
 // A window of the kind the keyboard rules are about: a column of its own with the option group

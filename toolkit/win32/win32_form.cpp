@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "toolkit/stacking.h"
 #include "toolkit/win32/accessibility.h"
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/widgets.h"
@@ -96,13 +97,13 @@ void Win32Form::create_controls() {
   create_windows(nullptr);
 }
 
-// A new window goes below its siblings, so each parent's children are made from the last row to
-// the first: later rows lie above earlier ones with no window moved afterwards. A captioned
-// frame's controls are made right after it; a page's wait until it shows (fill).
+// A new window goes below its siblings, so each parent's children are made in their stacking
+// order, topmost first, and no window is moved afterwards. A captioned frame's controls are made
+// right after it; a page's wait until it shows (fill).
 void Win32Form::create_windows(const Widget* parent) {
-  for (auto it = widgets_.rbegin(); it != widgets_.rend(); ++it) {
-    Widget& w = **it;
-    if (w.parent() != parent || w.row().kind == Kind::timer || w.hwnd() != nullptr) continue;
+  for (const Control* row : stacking_order(layout(), parent != nullptr ? parent->name() : "")) {
+    Widget& w = widget(row->name);
+    if (w.hwnd() != nullptr) continue;
     w.create();
     w.adjust();
     if (described_) toolkit_.accessibility().describe(w.hwnd(), look::accessible(w.row()));

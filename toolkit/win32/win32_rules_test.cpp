@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "tests/win32_driver.h"
-#include "toolkit/win32/dpi.h"
 #include "toolkit/test_layouts.h"
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"
@@ -104,11 +104,14 @@ TEST(Win32Rules, PageButtonsAreOneTabStopAndTheFocusAloneSelectsNothing) {
   EXPECT_EQ(GetFocus(), f.child("quit"));
 }
 
+BOOL CALLBACK count_child(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
 int descendants(HWND parent) {
   int n = 0;
-  EnumChildWindows(
-      parent, [](HWND, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
-      reinterpret_cast<LPARAM>(&n));
+  EnumChildWindows(parent, count_child, reinterpret_cast<LPARAM>(&n));
   return n;
 }
 
