@@ -28,13 +28,22 @@ class FormControls : public keyboard::Controls {
   }
   const Control* focused() const override {
     const HWND focus = GetFocus();
-    const Widget* w = form_.owns(focus) ? Widget::of(focus) : nullptr;
+    const Widget* w = form_.widget_of(focus);
     return w != nullptr ? &w->row() : nullptr;
   }
 
  private:
   const Win32Form& form_;
 };
+
+// Windows draws no focus rectangle until the keyboard is used, and the dialog manager shows them
+// on the first key it handles. The form handles its keys itself, so it says so as the dialog
+// manager does; without it, a player who tabs would see nothing move.
+void Win32Form::show_focus_cues() {
+  if ((SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0) {
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  }
+}
 
 bool Win32Form::reachable(const Widget& w) const {
   // A control not made yet is on a page that has never shown, so it cannot have the focus.
@@ -74,6 +83,7 @@ bool Win32Form::handle_key(WPARAM key) {
     default:
       return false;
   }
+  show_focus_cues();
   const keyboard::Action action = keyboard::on_key(layout(), FormControls(*this), k);
   using Do = keyboard::Action::Do;
   switch (action.what) {

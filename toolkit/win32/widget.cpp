@@ -14,21 +14,19 @@ Widget::Widget(Win32Form& form, const Control& row, Widget* parent)
     : form_(form), row_(row), parent_(parent) {}
 
 Widget::~Widget() {
-  if (hwnd_ == nullptr) return;
-  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(class_proc_));
-  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  if (hwnd_ != nullptr) unhook(hwnd_);
+}
+
+// Takes this procedure out of the window's chain, unless another program has put its own before
+// it since: taking it out then would take theirs out too. It stays, and finds no object.
+void Widget::unhook(HWND hwnd) {
+  if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&proc)) {
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(class_proc_));
+  }
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
 }
 
 HWND Widget::parent_hwnd() const { return parent_ != nullptr ? parent_->hwnd() : form_.hwnd(); }
-
-// Only a window that this procedure stands before carries a control object in its user data.
-Widget* Widget::of(HWND hwnd) {
-  if (hwnd == nullptr ||
-      GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&proc)) {
-    return nullptr;
-  }
-  return reinterpret_cast<Widget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
 
 void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
   // Made at its place, so that nothing has to move it before the window shows.
@@ -97,50 +95,27 @@ std::string Widget::text() const {
 
 LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<Widget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) {
+    // Left in the chain under another program's procedure after the control went.
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC)), hwnd,
+                           msg, wp, lp);
+  }
   const WNDPROC class_proc = self->class_proc_;
   if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(class_proc));
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->unhook(hwnd);
     self->forget_window();
     return CallWindowProcW(class_proc, hwnd, msg, wp, lp);
   }
   // A failure must not unwind through the system's code: the toolkit carries it to the message
   // loop, which reports it.
   try {
-    if (const auto r = reflect(msg, wp, lp)) return *r;
+    if (const auto r = self->form_.reflect(msg, wp, lp)) return *r;
     if (msg == WM_GETOBJECT) self->form_.describe_for_screen_readers();
     if (const auto r = self->message(msg, wp, lp)) return *r;
   } catch (...) {
     self->form_.toolkit().fail(std::current_exception());
   }
   return CallWindowProcW(class_proc, hwnd, msg, wp, lp);
-}
-
-std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-      if (Widget* w = Widget::of(reinterpret_cast<HWND>(lp)); w != nullptr) {
-        w->command(HIWORD(wp));
-        return 0;
-      }
-      break;
-    case WM_CTLCOLORSTATIC:
-      if (Widget* w = Widget::of(reinterpret_cast<HWND>(lp)); w != nullptr) {
-        return w->color_static(reinterpret_cast<HDC>(wp));
-      }
-      break;
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-      if (Widget* w = Widget::of(item.hwndItem); w != nullptr) {
-        w->draw_item(item);
-        return TRUE;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return std::nullopt;
 }
 
 LRESULT erase_background(HWND hwnd, HDC dc) {

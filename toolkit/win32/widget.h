@@ -29,8 +29,6 @@ class Widget {
   Widget* parent() const { return parent_; }
   // The window that holds this control's window: its frame's, or the form's.
   HWND parent_hwnd() const;
-  // The control whose window this is, if it is one of the program's.
-  static Widget* of(HWND hwnd);
 
   // Makes the child window at its place, with its font; a control without one (a timer) makes
   // nothing.
@@ -72,6 +70,7 @@ class Widget {
 
  private:
   static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void unhook(HWND hwnd);
 
   const Control& row_;
   Widget* parent_;
@@ -79,10 +78,6 @@ class Widget {
   WNDPROC class_proc_ = nullptr;  // the window class's own procedure
   std::optional<std::string> pending_text_;
 };
-
-// Passes WM_COMMAND, WM_CTLCOLORSTATIC and WM_DRAWITEM from a parent window on to the control
-// they are about; nothing when msg is none of them or the control is not the program's.
-std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp);
 
 // Paints a window's background in the dialog face colour, as every frame and box of the program.
 LRESULT erase_background(HWND hwnd, HDC dc);

@@ -87,6 +87,7 @@ void Win32Form::create_controls() {
     Widget* parent = row.parent.empty() ? nullptr : &widget(row.parent);
     auto w = make_widget(*this, row, parent, index++);
     by_name_[row.name] = w.get();
+    controls_.insert(w.get());
     widgets_.push_back(std::move(w));
     if (row.kind == Kind::frame) front_[row.parent] = row.name;
   }
@@ -217,6 +218,42 @@ Widget& Win32Form::widget(std::string_view name) const {
   return *found->second;
 }
 
+Widget* Win32Form::widget_of(HWND hwnd) const {
+  if (hwnd == nullptr) return nullptr;
+  // Compared as an address before it is used as a control: a window that another program
+  // subclassed, or that is not this form's, may carry anything in its user data.
+  auto* w = reinterpret_cast<Widget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (w == nullptr || !controls_.contains(w)) return nullptr;
+  return w->hwnd() == hwnd ? w : nullptr;
+}
+
+std::optional<LRESULT> Win32Form::reflect(UINT msg, WPARAM wp, LPARAM lp) const {
+  switch (msg) {
+    case WM_COMMAND:
+      if (Widget* w = widget_of(reinterpret_cast<HWND>(lp)); w != nullptr) {
+        w->command(HIWORD(wp));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+      if (Widget* w = widget_of(reinterpret_cast<HWND>(lp)); w != nullptr) {
+        return w->color_static(reinterpret_cast<HDC>(wp));
+      }
+      break;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (Widget* w = widget_of(item.hwndItem); w != nullptr) {
+        w->draw_item(item);
+        return TRUE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 HWND Win32Form::child(std::string_view name) { return made(widget(name)).hwnd(); }
 
 void Win32Form::set_title(std::string_view text) {
@@ -334,7 +371,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND focus = GetFocus();
         if (focus != nullptr && IsChild(hwnd, focus)) saved_focus_ = focus;
-      } else if (const Widget* w = Widget::of(saved_focus_); w != nullptr && reachable(*w)) {
+      } else if (const Widget* w = widget_of(saved_focus_); w != nullptr && reachable(*w)) {
         SetFocus(saved_focus_);
       } else {
         focus_first();

@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/toolkit.h"
@@ -67,6 +69,12 @@ class Win32Form : public Form {
   // control, Esc for the cancel button. True when the key was taken.
   bool handle_key(WPARAM key);
   bool owns(HWND hwnd) const { return hwnd == hwnd_ || IsChild(hwnd_, hwnd); }
+  // The control whose window this is, if it is one of this form's, however many other programs
+  // have subclassed the window since.
+  Widget* widget_of(HWND hwnd) const;
+  // Passes WM_COMMAND, WM_CTLCOLORSTATIC and WM_DRAWITEM from a parent window on to the control
+  // they are about; nothing when msg is none of them or the control is not this form's.
+  std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) const;
   // Makes option the selected one of the group.
   void select_option(const Option& option);
   // Tells a screen reader's proxy the names and roles that window texts do not give.
@@ -93,6 +101,7 @@ class Win32Form : public Form {
   // Keys and focus, by the toolkit's keyboard rules.
   friend class FormControls;
   bool reachable(const Widget& w) const;
+  void show_focus_cues();
   void focus(const Control* row);
   void focus_first();
 
@@ -103,6 +112,7 @@ class Win32Form : public Form {
   bool described_ = false;
   std::vector<std::unique_ptr<Widget>> widgets_;           // in row order
   std::unordered_map<std::string_view, Widget*> by_name_;  // by the layout's own names
+  std::unordered_set<const Widget*> controls_;             // by address, to know them in a window
   std::map<std::string_view, std::string_view> front_;     // parent -> frame in front, layout names
   std::map<std::pair<int, int>, Font> fonts_;              // (size, weight|underline) -> font
   winapi::Icon big_icon_;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/win32_driver.h"
 #include "toolkit/test_layouts.h"
@@ -107,6 +108,126 @@ TEST(Win32Rules, PageButtonsAreOneTabStopAndTheFocusAloneSelectsNothing) {
 BOOL CALLBACK count_child(HWND, LPARAM count) {
   ++*reinterpret_cast<int*>(count);
   return TRUE;
+}
+
+// Windows keeps a window's UI state: focus rectangles hidden until the keyboard is used, and
+// shown once something sends WM_CHANGEUISTATE. Wine keeps none and always draws them, so the
+// form is given Windows' handling, beneath the toolkit's, starting hidden as after a mouse click.
+class UiStateAsOnWindows {
+ public:
+  explicit UiStateAsOnWindows(HWND form)
+      : form_(form),
+        original_(reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc)))) {
+    SetPropW(form, name, this);
+  }
+  ~UiStateAsOnWindows() {
+    SetWindowLongPtrW(form_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    RemovePropW(form_, name);
+  }
+  WORD state() const { return state_; }
+
+ private:
+  static constexpr wchar_t name[] = L"test.uistate";
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<UiStateAsOnWindows*>(GetPropW(hwnd, name));
+    switch (msg) {
+      case WM_QUERYUISTATE:
+        return self->state_;
+      case WM_CHANGEUISTATE:
+        if (LOWORD(wp) == UIS_CLEAR) self->state_ &= static_cast<WORD>(~HIWORD(wp));
+        if (LOWORD(wp) == UIS_SET) self->state_ |= HIWORD(wp);
+        return 0;
+      default:
+        return CallWindowProcW(self->original_, hwnd, msg, wp, lp);
+    }
+  }
+  HWND form_;
+  WNDPROC original_;
+  WORD state_ = UISF_HIDEFOCUS | UISF_HIDEACCEL;
+};
+
+TEST(Win32Rules, TheFirstKeyShowsWhereTheFocusIs) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::pages);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  const UiStateAsOnWindows windows(f.hwnd());
+  key(rig.toolkit, VK_TAB);
+  EXPECT_EQ(windows.state() & UISF_HIDEFOCUS, 0) << "a Tab must show the focus";
+}
+
+// Skinning tools and some input and accessibility tools subclass standard controls after the
+// program has: the control must still work, and its teardown must leave their procedure be.
+struct LaterSubclass {
+  static constexpr wchar_t name[] = L"test.later";
+  static inline int messages = 0;
+  static inline bool saw_destroy = false;
+  static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    ++messages;
+    if (msg == WM_NCDESTROY) saw_destroy = true;
+    const auto before = reinterpret_cast<WNDPROC>(GetPropW(hwnd, name));
+    if (msg == WM_NCDESTROY) RemovePropW(hwnd, name);
+    return CallWindowProcW(before, hwnd, msg, wp, lp);
+  }
+  static void install(HWND hwnd) {
+    SetPropW(hwnd, name,
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&proc))));
+  }
+};
+
+TEST(Win32Rules, AControlThatAnotherProgramSubclassedStillWorksAndKeepsTheirProcedure) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::pages);
+  int quits = 0;
+  f.on("quit", Event::click, [&] { ++quits; });
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  const HWND quit = f.child("quit");
+  LaterSubclass::install(quit);
+  SendMessageW(quit, BM_CLICK, 0, 0);
+  EXPECT_EQ(quits, 1) << "the click of a subclassed control is lost";
+  EXPECT_GT(LaterSubclass::messages, 0);
+  key(rig.toolkit, VK_TAB);
+  key(rig.toolkit, VK_TAB);
+  key(rig.toolkit, VK_TAB);
+  key(rig.toolkit, VK_TAB);
+  EXPECT_EQ(GetFocus(), quit) << "Tab goes round and comes back to it";
+  f.destroy();
+  EXPECT_TRUE(LaterSubclass::saw_destroy) << "their procedure was taken out of the chain";
+}
+
+// The folder list is drawn by the toolkit, so it must honour the hidden focus itself.
+TEST(Win32Rules, TheFolderListDrawsNoFocusRectangleWhileTheSystemHidesThem) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  const HWND list = f.child("folders");
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
+  ReleaseDC(nullptr, screen);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const auto drawn = [&](UINT state) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = state;
+    item.hwndItem = list;
+    item.hDC = dc;
+    item.rcItem = {0, 0, 200, 20};
+    SendMessageW(f.hwnd(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < 200; ++x) pixels.push_back(GetPixel(dc, x, 0));
+    return pixels;
+  };
+  const auto plain = drawn(ODS_SELECTED);
+  EXPECT_NE(drawn(ODS_SELECTED | ODS_FOCUS), plain);
+  EXPECT_EQ(drawn(ODS_SELECTED | ODS_FOCUS | ODS_NOFOCUSRECT), plain);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 int descendants(HWND parent) {
