@@ -1,8 +1,11 @@
 #include <windows.h>
+// after windows.h
+#include <aclapi.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "patch/data_file.h"
@@ -169,6 +172,48 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   return std::nullopt;
 }
 
+namespace {
+
+// Who may do what with a file: its owner and its access list, as the system gave them.
+struct Permissions {
+  winapi::LocalMemory descriptor;  // holds what the pointers point into
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  bool dacl_protected = false;  // inherits nothing from its folder
+  bool owner_is_someone_else = false;
+};
+
+// The permissions of the file the handle has open; none where the file system keeps none.
+std::optional<Permissions> permissions_of(HANDLE file) {
+  Permissions p;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                      &p.owner, nullptr, &p.dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  p.descriptor = winapi::LocalMemory(descriptor);
+  if (p.dacl == nullptr) return std::nullopt;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    p.dacl_protected = (control & SE_DACL_PROTECTED) != 0;
+  }
+  // Whether the owner is the user this process runs as.
+  HANDLE token_handle = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_handle)) {
+    const UniqueHandle token(token_handle);
+    alignas(TOKEN_USER) std::byte buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    if (GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) {
+      const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer);
+      p.owner_is_someone_else = p.owner != nullptr && !EqualSid(p.owner, user->User.Sid);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
 struct FileReplacement::Impl {
   std::wstring target;  // long form, through any links
   std::wstring temp;
@@ -178,7 +223,9 @@ struct FileReplacement::Impl {
   bool probed = false;  // the target was open for writing and deleting a moment ago
   bool have_original = false;
   FILE_BASIC_INFO original{};
-  std::string joined;  // reused for every gathered write
+  std::optional<Permissions> permissions;  // the original's, for the new file
+  bool may_set_owner = false;              // the temporary file was opened to take an owner
+  std::string joined;                      // reused for every gathered write
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
@@ -221,6 +268,11 @@ FileStatus FileReplacement::open() {
     d.target = final_path(probe.get(), d.target);
     d.have_original = GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original,
                                                    sizeof d.original) != 0;
+    // Read through a handle of its own: the right to read them is not the right to write.
+    const UniqueHandle reader(CreateFileW(d.target.c_str(), READ_CONTROL,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (reader.valid()) d.permissions = permissions_of(reader.get());
     // Litter of killed rewrites goes only while the file itself is there: without it, a
     // temporary file may be the only copy. One that a live rewrite holds cannot be deleted.
     for (const std::wstring& temp : temporaries_of(d.target)) DeleteFileW(temp.c_str());
@@ -228,15 +280,25 @@ FileStatus FileReplacement::open() {
     return last_error();
   }
   if (d.fails(WriteStep::create)) return injected();
-  for (unsigned n = 0; n < 100; ++n) {
+  // Its maker may give the new file an access list; to give it another owner it must ask for the
+  // right when it makes it, and only a process with the privilege to restore files gets it.
+  d.may_set_owner = d.permissions && d.permissions->owner_is_someone_else;
+  for (unsigned n = 0; n < 100;) {
     std::wstring name = d.target + temp_mark + std::to_wstring(n) + temp_suffix;
-    d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD access = GENERIC_WRITE | DELETE | WRITE_DAC | (d.may_set_owner ? WRITE_OWNER : 0);
+    d.file = UniqueHandle(
+        CreateFileW(name.c_str(), access, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (d.file.valid()) {
       d.temp = std::move(name);
       return std::nullopt;
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return last_error();
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED && d.may_set_owner) {
+      d.may_set_owner = false;  // the same name again, without the owner
+      continue;
+    }
+    if (code != ERROR_FILE_EXISTS) return system_error(static_cast<int>(code));
+    ++n;
   }
   return last_error();
 }
@@ -277,6 +339,20 @@ FileStatus FileReplacement::commit() {
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
+  }
+  if (d.permissions) {
+    // As ReplaceFileW keeps them: whoever could read or write the old file can the new one.
+    // Inherited entries come from the folder again, which is the same one. A file system that
+    // keeps no permissions must not stop the rewrite, so the outcome is not examined.
+    Permissions& p = *d.permissions;
+    const SECURITY_INFORMATION dacl =
+        DACL_SECURITY_INFORMATION | (p.dacl_protected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr, p.dacl, nullptr);
+    if (d.may_set_owner) {
+      SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
+                      nullptr, nullptr);
+    }
   }
   if (d.fails(WriteStep::close)) return injected();
   if (d.fails(WriteStep::replace)) return injected();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <aclapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,68 @@ TEST(RewriteOnWindows, KeepsTheAttributesAndTheCreationTime) {
     GTEST_SKIP() << "this file system keeps no creation time of its own (Wine on Linux)";
   }
   EXPECT_EQ(CompareFileTime(&now.ftCreationTime, &made), 0);
+}
+
+// The rights that the file's access list gives Everyone; 0 where it names nobody so.
+DWORD everyones_rights(const std::wstring& file) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS) {
+    return 0;
+  }
+  const winapi::LocalMemory owned(sd);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+  DWORD rights = 0;
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+        EqualSid(const_cast<DWORD*>(&allowed->SidStart), everyone)) {
+      rights |= allowed->Mask;
+    }
+  }
+  FreeSid(everyone);
+  return rights;
+}
+
+// A player who gave their account write access to the data files keeps it: as ReplaceFileW
+// does, the new file takes the old one's access list.
+TEST(RewriteOnWindows, KeepsTheFilesAccessList) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const std::wstring file = game.file("handling.cfg").wstring();
+  EXPLICIT_ACCESSW full{};
+  full.grfAccessPermissions = FILE_ALL_ACCESS;
+  full.grfAccessMode = SET_ACCESS;
+  full.grfInheritance = NO_INHERITANCE;
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  ASSERT_TRUE(
+      AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+  full.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  full.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  full.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+  PACL acl = nullptr;
+  ASSERT_EQ(SetEntriesInAclW(1, &full, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+  const winapi::LocalMemory owned(acl);
+  std::wstring name = file;
+  ASSERT_EQ(SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, acl, nullptr),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  FreeSid(everyone);
+  // What the system kept of it (Wine keeps no right to change the list or the owner).
+  const DWORD before = everyones_rights(file);
+  if ((before & FILE_GENERIC_WRITE) != FILE_GENERIC_WRITE) {
+    GTEST_SKIP() << "this file system keeps no access lists";
+  }
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod"));
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION mod\r\n");
+  EXPECT_EQ(everyones_rights(file), before) << std::hex << everyones_rights(file);
 }
 
 // Makes a folder whose path is exactly length characters long, of names of up to 50.

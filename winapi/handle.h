@@ -43,6 +43,9 @@ struct FindTraits {
 struct IconTraits {
   static bool release(HICON h) { return DestroyIcon(h) != 0; }
 };
+struct LocalTraits {
+  static bool release(HLOCAL h) { return LocalFree(h) == nullptr; }
+};
 
 // A kernel handle: files, processes, threads.
 using UniqueHandle = Owned<HANDLE, KernelTraits>;
@@ -50,5 +53,7 @@ using UniqueHandle = Owned<HANDLE, KernelTraits>;
 using FindHandle = Owned<HANDLE, FindTraits>;
 // An icon loaded at a size of the program's choosing, not shared with the system.
 using Icon = Owned<HICON, IconTraits>;
+// Memory the system allocated for the caller to free, such as a security descriptor.
+using LocalMemory = Owned<HLOCAL, LocalTraits>;
 
 }  // namespace winapi
