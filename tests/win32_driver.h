@@ -53,24 +53,42 @@ inline RECT place_in_parent(HWND hwnd) {
   return rc;
 }
 
+// A move of the window to a screen of another DPI, as Windows 10 makes it: it asks the window
+// for its size at that DPI, then suggests a rectangle of that size, here at (left, top).
+inline RECT move_to_dpi(HWND window, int dpi, int left = 40, int top = 30) {
+  RECT now{};
+  GetWindowRect(window, &now);
+  SIZE size{MulDiv(now.right - now.left, dpi, 96), MulDiv(now.bottom - now.top, dpi, 96)};
+  SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, static_cast<WPARAM>(dpi),
+               reinterpret_cast<LPARAM>(&size));
+  RECT suggested{left, top, left + size.cx, top + size.cy};
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  return suggested;
+}
+
 // Shows a window of the layout and checks, at each DPI in turn (the first the screen's, the
-// others told by WM_DPICHANGED), that its client area and every control's place and size are
-// the layout's twips in pixels.
+// others by a move to a screen of that DPI), that every control's place and size are the
+// layout's twips in pixels; and that the client area is too at the screen's own DPI. After a
+// move, Windows draws the frame at the new DPI, which Wine does not, so there the window is
+// checked to have taken the rectangle suggested for it.
 inline void expect_places_at(Rig& rig, const tk::Layout& layout, std::initializer_list<int> dpis) {
   tk::win32::Win32Form& f = rig.make(layout);
   rig.toolkit.show(f);
   pump(rig.toolkit);
   for (const int dpi : dpis) {
     if (dpi != f.dpi()) {
-      RECT suggested{0, 0, 800, 600};
-      SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
+      const RECT suggested = move_to_dpi(f.hwnd(), dpi);
       pump(rig.toolkit);
+      RECT now{};
+      GetWindowRect(f.hwnd(), &now);
+      EXPECT_EQ(now.right - now.left, suggested.right - suggested.left) << layout.name;
+      EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top) << layout.name;
+    } else {
+      RECT client{};
+      GetClientRect(f.hwnd(), &client);
+      EXPECT_EQ(client.right, MulDiv(layout.client_width, dpi, 1440)) << layout.name;
+      EXPECT_EQ(client.bottom, MulDiv(layout.client_height, dpi, 1440)) << layout.name;
     }
-    RECT client{};
-    GetClientRect(f.hwnd(), &client);
-    EXPECT_EQ(client.right, MulDiv(layout.client_width, dpi, 1440)) << layout.name;
-    EXPECT_EQ(client.bottom, MulDiv(layout.client_height, dpi, 1440)) << layout.name;
     for (const tk::Control& c : layout.controls) {
       if (c.kind == tk::Kind::timer) continue;
       const RECT rc = place_in_parent(f.child(c.name));

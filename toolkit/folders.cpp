@@ -68,4 +68,8 @@ std::string normalised(std::string_view path) {
   return std::string(path);
 }
 
+std::string cannot_open(std::string_view path, std::string_view reason) {
+  return "The folder " + std::string(path) + " cannot be opened.\n\n" + std::string(reason);
+}
+
 }  // namespace tk::folders

@@ -24,4 +24,7 @@ std::string label(std::string_view path);
 // A drive given as "C:" means its root.
 std::string normalised(std::string_view path);
 
+// What the list says of a folder that cannot be opened; the list stays where it was.
+std::string cannot_open(std::string_view path, std::string_view reason);
+
 }  // namespace tk::folders

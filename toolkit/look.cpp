@@ -1,5 +1,7 @@
 #include "toolkit/look.h"
 
+#include <algorithm>
+
 namespace tk::look {
 
 Face choose_face(const Program& program, bool face_found, bool alias_found,
@@ -27,6 +29,14 @@ std::uint32_t text_color(std::uint32_t color, bool link, bool high_contrast, con
   if (high_contrast) return link ? theme.link : theme.text;
   if (color == default_color) return default_text;
   return color;
+}
+
+std::pair<int, int> centred(const Area& work, int width, int height) {
+  const auto place = [](int low, int high, int size) {
+    const int at = low + (high - low - size) / 2;
+    return std::max(low, std::min(at, high - size));
+  };
+  return {place(work.left, work.right, width), place(work.top, work.bottom, height)};
 }
 
 Accessible accessible(const Control& row) {

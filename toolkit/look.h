@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/layout.h"
 
@@ -40,6 +41,13 @@ struct Theme {
 // chose; system colours and the defaults follow the theme anyway.
 std::uint32_t text_color(std::uint32_t color, bool link, bool high_contrast, const Theme& theme,
                          std::uint32_t default_text);
+
+// Where a window goes to be centred on a screen's work area: its top-left corner, kept inside
+// the work area as far as the window fits, so that its title bar can always be reached.
+struct Area {
+  int left, top, right, bottom;
+};
+std::pair<int, int> centred(const Area& work, int width, int height);
 
 // What a screen reader is told of a control beyond its window text.
 enum class Role { none, grouping, link };

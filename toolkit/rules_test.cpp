@@ -121,6 +121,15 @@ TEST(Look, HighContrastShowsFixedColoursInTheThemesTextAndLinkColours) {
   EXPECT_EQ(look::text_color(default_color, true, false, theme, text), text);
 }
 
+TEST(Look, AWindowIsCentredOnItsScreensWorkAreaAndKeptInsideIt) {
+  const look::Area work{1920, 0, 3840, 1040};  // a second screen, right of the first
+  EXPECT_EQ(look::centred(work, 720, 700), std::pair(2520, 170));
+  EXPECT_EQ(look::centred(work, 1920, 1040), std::pair(1920, 0));
+  EXPECT_EQ(look::centred(work, 2000, 1200), std::pair(1920, 0))
+      << "too big: its title bar stays on the screen";
+  EXPECT_EQ(look::centred({-1280, 0, 0, 984}, 400, 300), std::pair(-840, 342));
+}
+
 TEST(Look, ScreenReadersGetGroupsNamedByCaptionTheListsNamesAndTheLink) {
   const Control rows[] = {
       {"group", Kind::group, "", "handling.cfg", 0, 0, 10, 10, 900, 1},

@@ -55,4 +55,15 @@ int metric_for_dpi(int index, UINT dpi) {
                          static_cast<int>(dpi));
 }
 
+std::optional<SIZE> window_size_for_dpi(HWND hwnd, SIZE client, UINT dpi) {
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust = look_up<Adjust>(L"user32.dll", "AdjustWindowRectExForDpi", false);
+  if (adjust == nullptr) return std::nullopt;
+  RECT rc{0, 0, client.cx, client.cy};
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  if (!adjust(&rc, style, FALSE, ex_style, dpi)) return std::nullopt;
+  return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
 }  // namespace tk::win32

@@ -5,29 +5,40 @@
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/handle.h"
+#include "winapi/path.h"
 #include "winapi/text.h"
 
 namespace tk::win32 {
 
 namespace {
 
-std::vector<std::wstring> subfolders(const std::string& folder) {
-  std::vector<std::wstring> names;
+// The folders that Explorer shows in folder by default, by name; hidden ones are left out, and
+// with them the protected system folders ($Recycle.Bin, System Volume Information, the old
+// junctions such as Documents and Settings that nobody may list). The error is the system's
+// when the folder cannot be listed.
+DWORD subfolders(const std::string& folder, std::vector<std::wstring>& names) {
+  names.clear();
   WIN32_FIND_DATAW data{};
-  const winapi::FindHandle find(FindFirstFileExW(winapi::widen(folders::child(folder, "*")).c_str(),
-                                                 FindExInfoBasic, &data,
-                                                 FindExSearchLimitToDirectories, nullptr, 0));
-  if (!find.valid()) return names;
+  const winapi::FindHandle find(
+      FindFirstFileExW(winapi::long_path(winapi::widen(folders::child(folder, "*"))).c_str(),
+                       FindExInfoBasic, &data, FindExSearchLimitToDirectories, nullptr, 0));
+  if (!find.valid()) {
+    // A drive's root with nothing on it has not even "." to show.
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+  }
   do {
     const std::wstring name = data.cFileName;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..") {
+    const DWORD attributes = data.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_HIDDEN) == 0 &&
+        name != L"." && name != L"..") {
       names.push_back(name);
     }
   } while (FindNextFileW(find.get(), &data));
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
   });
-  return names;
+  return 0;
 }
 
 }  // namespace
@@ -37,7 +48,8 @@ void FolderList::create() {
               LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                   WS_TABSTOP,
               WS_EX_CLIENTEDGE);
-  show(form_.toolkit().program_folder());
+  // The program's own folder, its subfolders left out where it cannot be listed.
+  show(form_.toolkit().program_folder(), true);
 }
 
 void FolderList::adjust() {
@@ -55,20 +67,34 @@ void FolderList::command(int code) {
   if (code == LBN_DBLCLK) open_highlighted();
 }
 
+// The program's own choice is shown even where it cannot be listed: its parents are still there
+// to open.
 void FolderList::set_folder(std::string_view path) {
   const std::string wanted = folders::normalised(path);
   if (wanted == folder_) return;
-  show(wanted);
+  show(wanted, true);
   form_.raise(name(), Event::change);
 }
 
-void FolderList::show(const std::string& path) {
+bool FolderList::open(const std::string& path) {
+  if (show(path, false)) return true;
+  form_.toolkit().message_box(folders::cannot_open(path, winapi::system_reason(GetLastError())),
+                              mb_ok_warning, "Error");
+  return false;
+}
+
+bool FolderList::show(const std::string& path, bool even_unlisted) {
+  std::vector<std::wstring> names;
+  if (const DWORD error = subfolders(path, names); error != 0) {
+    SetLastError(error);
+    if (!even_unlisted) return false;
+  }
   folder_ = path;
   paths_ = folders::chain(path);
   current_ = static_cast<int>(paths_.size()) - 1;
   levels_.clear();
   for (int i = 0; i <= current_; ++i) levels_.push_back(i);
-  for (const std::wstring& name : subfolders(path)) {
+  for (const std::wstring& name : names) {
     paths_.push_back(folders::child(path, winapi::narrow(name)));
     levels_.push_back(current_ + 1);
   }
@@ -82,13 +108,18 @@ void FolderList::show(const std::string& path) {
   SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current_), 0);
   SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd(), nullptr, TRUE);
+  return true;
 }
 
 void FolderList::open_highlighted() {
   const LRESULT index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return;
   const std::string path = paths_[static_cast<std::size_t>(index)];
-  show(path);
+  // A folder that could not be opened was not opened: the current one stays, and is marked.
+  if (!open(path)) {
+    SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current_), 0);
+    return;
+  }
   form_.raise(name(), Event::change);
 }
 

@@ -169,7 +169,11 @@ class FolderList : public Widget {
   void set_folder(std::string_view path);
 
  private:
-  void show(const std::string& path);
+  // Shows the folder, its parents and its subfolders; false, with the system's error, when it
+  // cannot be listed, unless it is to be shown even so.
+  bool show(const std::string& path, bool even_unlisted);
+  // Shows the folder, or says why it cannot, and leaves the list as it was.
+  bool open(const std::string& path);
   void open_highlighted();
   std::string folder_;
   std::vector<std::string> paths_;

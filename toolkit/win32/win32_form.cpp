@@ -45,9 +45,22 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
   register_classes(toolkit, window_proc);
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if ((layout.flags & flag::minimize_box) != 0) style |= WS_MINIMIZEBOX;
+  // Made on the screen of the window that is active, which a dialog will be centred on: a
+  // window takes the DPI of the screen it is made on, and one moved to a screen of another DPI
+  // is scaled again on the way.
+  int x = CW_USEDEFAULT;
+  int y = CW_USEDEFAULT;
+  if (const HWND active = toolkit.active_window(); active != nullptr) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (GetMonitorInfoW(MonitorFromWindow(active, MONITOR_DEFAULTTONEAREST), &mi)) {
+      x = mi.rcWork.left;
+      y = mi.rcWork.top;
+    }
+  }
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(),
-                          winapi::widen(layout.caption).c_str(), style, CW_USEDEFAULT,
-                          CW_USEDEFAULT, 100, 100, nullptr, nullptr, toolkit.instance(), this);
+                          winapi::widen(layout.caption).c_str(), style, x, y, 100, 100, nullptr,
+                          nullptr, toolkit.instance(), this);
   if (hwnd_ == nullptr) {
     throw std::runtime_error("The window cannot be created. " +
                              winapi::system_reason(GetLastError()));
@@ -174,22 +187,31 @@ void Win32Form::fit_client() {
   GetClientRect(hwnd_, &client);
   const int frame_w = (window.right - window.left) - client.right;
   const int frame_h = (window.bottom - window.top) - client.bottom;
-  SetWindowPos(hwnd_, nullptr, 0, 0,
-               MulDiv(layout().client_width, static_cast<int>(dpi_), 1440) + frame_w,
-               MulDiv(layout().client_height, static_cast<int>(dpi_), 1440) + frame_h,
+  const SIZE size = client_size_at(dpi_);
+  SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + frame_w, size.cy + frame_h,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+SIZE Win32Form::client_size_at(UINT dpi) const {
+  return {MulDiv(layout().client_width, static_cast<int>(dpi), 1440),
+          MulDiv(layout().client_height, static_cast<int>(dpi), 1440)};
+}
+
 void Win32Form::change_dpi(UINT dpi, const RECT& suggested) {
+  const bool sized_by_us = asked_size_for_dpi_ == dpi;
   dpi_ = dpi;
   // The controls still hold the old fonts until they are placed again.
   auto old_fonts = std::move(fonts_);
   fonts_.clear();
   for (const auto& w : widgets_) w->place();
   load_icons();
+  // The rectangle Windows suggests is taken as it is: its size is the one the window gave for the
+  // new DPI, and sizing it again would make it jump, and at a screen's edge flip between the
+  // two screens. A system that asked for no size scaled the window itself, so its client area
+  // is fitted once.
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  fit_client();
+  if (!sized_by_us) fit_client();
 }
 
 void Win32Form::read_theme() {
@@ -329,11 +351,9 @@ void Win32Form::show_centred(HWND owner) {
                                             : MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
   GetMonitorInfoW(monitor, &mi);
   const RECT& work = mi.rcWork;
-  const int w = rc.right - rc.left;
-  const int h = rc.bottom - rc.top;
-  SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
-               work.top + (work.bottom - work.top - h) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const auto [x, y] = look::centred({work.left, work.top, work.right, work.bottom},
+                                    rc.right - rc.left, rc.bottom - rc.top);
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
   focus_first();
@@ -385,6 +405,14 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETOBJECT:
       describe_for_screen_readers();
       break;
+    case get_dpi_scaled_size: {
+      const auto dpi = static_cast<UINT>(wp);
+      const std::optional<SIZE> size = window_size_for_dpi(hwnd, client_size_at(dpi), dpi);
+      if (!size) return FALSE;
+      *reinterpret_cast<SIZE*>(lp) = *size;
+      asked_size_for_dpi_ = dpi;
+      return TRUE;
+    }
     case WM_DPICHANGED:
       change_dpi(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
       return 0;

@@ -96,6 +96,7 @@ class Win32Form : public Form {
   Widget& made(Widget& w);
   void load_icons();
   void fit_client();
+  SIZE client_size_at(UINT dpi) const;
   void change_dpi(UINT dpi, const RECT& suggested);
   void read_theme();
   // Keys and focus, by the toolkit's keyboard rules.
@@ -108,6 +109,7 @@ class Win32Form : public Form {
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = 96;
+  UINT asked_size_for_dpi_ = 0;  // the DPI the system last asked the window's size for
   bool high_contrast_ = false;
   bool described_ = false;
   std::vector<std::unique_ptr<Widget>> widgets_;           // in row order

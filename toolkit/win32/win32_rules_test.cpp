@@ -198,6 +198,31 @@ TEST(Win32Rules, AControlThatAnotherProgramSubclassedStillWorksAndKeepsTheirProc
   EXPECT_TRUE(LaterSubclass::saw_destroy) << "their procedure was taken out of the chain";
 }
 
+// A per-monitor window moved to a screen of another DPI gives its exact size for that DPI when
+// Windows asks, then takes the rectangle Windows suggests as it is: sizing it again makes it
+// jump, and at a screen's edge flip back and forth between the two screens.
+TEST(Win32Rules, AMoveToAScreenOfAnotherDpiTakesTheSuggestedRectangle) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  SIZE size{1, 1};
+  ASSERT_TRUE(SendMessageW(f.hwnd(), 0x02E4 /* WM_GETDPISCALEDSIZE */, 144,
+                           reinterpret_cast<LPARAM>(&size)))
+      << "the window leaves its size at the new DPI to a guess";
+  // Its client area and a frame: Windows draws the frame at the new DPI, Wine at its own.
+  EXPECT_GT(size.cx, MulDiv(testing::dialog.client_width, 144, 1440));
+  EXPECT_GT(size.cy, MulDiv(testing::dialog.client_height, 144, 1440));
+  const RECT suggested = vq::testing::move_to_dpi(f.hwnd(), 144, 37, 41);
+  pump(rig.toolkit);
+  RECT now{};
+  GetWindowRect(f.hwnd(), &now);
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  EXPECT_EQ(now.right, suggested.right);
+  EXPECT_EQ(now.bottom, suggested.bottom);
+}
+
 // The folder list is drawn by the toolkit, so it must honour the hidden focus itself.
 TEST(Win32Rules, TheFolderListDrawsNoFocusRectangleWhileTheSystemHidesThem) {
   Rig rig;
@@ -430,9 +455,12 @@ TEST(Win32Rules, TheFolderListOfANetworkPathStopsAtItsShare) {
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(items[0], L"\\\\server\\share");
   EXPECT_EQ(items[1], L"games");
+  // This share is nowhere: opening its root says so and leaves the list where it was.
+  vq::testing::BoxAnswerer error(L"Error", IDOK);
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-  EXPECT_EQ(f.folder("folders"), "\\\\server\\share\\");
+  EXPECT_EQ(error.answered(), 1);
+  EXPECT_EQ(f.folder("folders"), "\\\\server\\share\\games");
 }
 
 SIZE icon_size(HWND hwnd, WPARAM which) {
@@ -452,8 +480,7 @@ TEST(Win32Rules, TheIconsAreReloadedAtANewDpi) {
   rig.toolkit.show(f);
   const auto before = SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0);
   EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 96));
-  RECT suggested{0, 0, 800, 600};
-  SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  vq::testing::move_to_dpi(f.hwnd(), 144);
   EXPECT_NE(SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0), before);
   EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 144));
   EXPECT_EQ(icon_size(f.hwnd(), ICON_SMALL).cx, metric_for_dpi(SM_CXSMICON, 144));

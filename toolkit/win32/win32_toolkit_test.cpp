@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -198,6 +199,90 @@ TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
   pump(rig.toolkit);
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
+}
+
+std::vector<std::wstring> items_of(HWND list) {
+  std::vector<std::wstring> items;
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[MAX_PATH] = {};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+bool has(const std::vector<std::wstring>& items, const std::wstring& item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// As Explorer shows a folder by default: no hidden folders, and so none of the protected system
+// folders, which are hidden too.
+TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
+  vq::testing::GameFolder game;
+  const std::filesystem::path root = game.data().parent_path();
+  for (const wchar_t* name : {L"Shown", L"Hidden", L"System Volume Information"}) {
+    std::filesystem::create_directories(root / name);
+  }
+  ASSERT_TRUE(SetFileAttributesW((root / L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW((root / L"System Volume Information").c_str(),
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  f.set_folder("folders", game.game_path());
+  const auto items = items_of(f.child("folders"));
+  EXPECT_TRUE(has(items, L"Shown"));
+  EXPECT_TRUE(has(items, L"data"));
+  EXPECT_FALSE(has(items, L"Hidden"));
+  EXPECT_FALSE(has(items, L"System Volume Information"));
+}
+
+// A folder that cannot be opened (here one that went after the list showed it) was not opened:
+// the list stays where it was, says why, and reports no change.
+TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
+  vq::testing::GameFolder game;
+  const std::filesystem::path gone = game.data().parent_path() / L"Gone";
+  std::filesystem::create_directories(gone);
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  int changes = 0;
+  f.on("folders", Event::change, [&] { ++changes; });
+  rig.toolkit.show(f);
+  f.set_folder("folders", game.game_path());
+  ASSERT_EQ(changes, 1);
+  const HWND list = f.child("folders");
+  const auto items = items_of(list);
+  const auto at = std::find(items.begin(), items.end(), L"Gone") - items.begin();
+  ASSERT_LT(static_cast<std::size_t>(at), items.size());
+  std::filesystem::remove(gone);
+  BoxAnswerer error(L"Error", IDOK);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  EXPECT_EQ(error.answered(), 1);
+  EXPECT_NE(error.prompt().find(L"cannot be opened"), std::wstring::npos) << narrow(error.prompt());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(f.folder("folders"), game.game_path());
+  EXPECT_EQ(items_of(list), items);
+}
+
+// Deeper than MAX_PATH, in the long form the file layer uses too.
+TEST(Win32FolderList, ListsFoldersDeeperThan260Characters) {
+  vq::testing::GameFolder game;
+  std::wstring deep = game.data().parent_path().wstring();
+  while (deep.size() < 300) {
+    deep += L"\\" + std::wstring(40, L'd');
+    CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
+  }
+  ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep + L"\\inside").c_str(), nullptr));
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  f.set_folder("folders", narrow(deep));
+  EXPECT_TRUE(has(items_of(f.child("folders")), L"inside"));
+  RemoveDirectoryW((L"\\\\?\\" + deep + L"\\inside").c_str());
+  while (deep.size() > game.data().parent_path().wstring().size()) {
+    RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
+    deep.resize(deep.rfind(L'\\'));
+  }
 }
 
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
