@@ -148,13 +148,22 @@ TEST(VelquistExe, CarriesItsVersionRecord) {
   }
 }
 
-TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
+// The program's file, and its headers in the test's own architecture, which is the program's.
+std::vector<char> program_image() {
   std::ifstream in(exe_path(), std::ios::binary);
-  const std::vector<char> image((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const IMAGE_NT_HEADERS* headers_of(const std::vector<char>& image) {
+  if (image.size() < sizeof(IMAGE_DOS_HEADER)) return nullptr;
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
+}
+
+TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
+  const std::vector<char> image = program_image();
+  const IMAGE_NT_HEADERS* nt = headers_of(image);
+  ASSERT_NE(nt, nullptr);
   const auto* sections = IMAGE_FIRST_SECTION(nt);
   const auto file_offset = [&](DWORD rva) -> std::size_t {
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
@@ -186,12 +195,9 @@ TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
 
 // Windows may refuse to start a program whose manifest names another architecture than its own.
 TEST(VelquistExe, ItsManifestNamesItsOwnArchitecture) {
-  std::ifstream in(exe_path(), std::ios::binary);
-  const std::vector<char> image((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
+  const std::vector<char> image = program_image();
+  const IMAGE_NT_HEADERS* nt = headers_of(image);
+  ASSERT_NE(nt, nullptr);
   const WORD machine = nt->FileHeader.Machine;
   ASSERT_TRUE(machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_AMD64);
   const HMODULE exe = LoadLibraryExW(exe_path().c_str(), nullptr,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <thread>
 
 #include "tests/game_folder.h"
@@ -162,16 +163,28 @@ TEST(Win32Clipboard, PlainTextRoundTrip) {
   EXPECT_EQ(got, line);
 }
 
-TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
-  vq::testing::GameFolder game("\xE6\xB8\xB8\xE6\x88\x8F");
-  std::filesystem::create_directories(game.data().parent_path() /
-                                      vq::testing::from_utf8("\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B"));
+// A folder list shown at a game folder of its own, which holds data and the subfolders given.
+struct FolderListRig {
+  explicit FolderListRig(std::string_view leaf, std::initializer_list<std::string_view> subfolders)
+      : game(leaf), f(rig.make(testing::dialog)) {
+    for (const std::string_view name : subfolders) {
+      std::filesystem::create_directories(game.data().parent_path() / vq::testing::from_utf8(name));
+    }
+    f.on("folders", Event::change, [this] { ++changes; });
+    rig.toolkit.show(f);
+    f.set_folder("folders", game.game_path());
+  }
+  vq::testing::GameFolder game;
   Rig rig;
-  Win32Form& f = rig.make(testing::dialog);
+  Win32Form& f;
   int changes = 0;
-  f.on("folders", Event::change, [&] { ++changes; });
-  rig.toolkit.show(f);
-  f.set_folder("folders", game.game_path());
+};
+
+TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
+  FolderListRig folders("\xE6\xB8\xB8\xE6\x88\x8F", {"\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B"});
+  const vq::testing::GameFolder& game = folders.game;
+  Win32Form& f = folders.f;
+  int& changes = folders.changes;
   EXPECT_EQ(changes, 1);
   f.set_folder("folders", game.game_path());
   EXPECT_EQ(changes, 1) << "positioning at the folder shown raises nothing";
@@ -196,7 +209,7 @@ TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
   // Enter opens the highlighted folder, here the current one itself.
   SetFocus(list);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
-  pump(rig.toolkit);
+  pump(folders.rig.toolkit);
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
 }
@@ -240,15 +253,11 @@ TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
 // A folder that cannot be opened (here one that went after the list showed it) was not opened:
 // the list stays where it was, says why, and reports no change.
 TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
-  vq::testing::GameFolder game;
+  FolderListRig folders("San Andreas", {"Gone"});
+  const vq::testing::GameFolder& game = folders.game;
+  Win32Form& f = folders.f;
+  const int& changes = folders.changes;
   const std::filesystem::path gone = game.data().parent_path() / L"Gone";
-  std::filesystem::create_directories(gone);
-  Rig rig;
-  Win32Form& f = rig.make(testing::dialog);
-  int changes = 0;
-  f.on("folders", Event::change, [&] { ++changes; });
-  rig.toolkit.show(f);
-  f.set_folder("folders", game.game_path());
   ASSERT_EQ(changes, 1);
   const HWND list = f.child("folders");
   const auto items = items_of(list);
