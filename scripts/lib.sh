@@ -41,6 +41,9 @@ cleanup_wine() {
   if [ -n "$started_xvfb" ]; then
     kill "$started_xvfb" 2>/dev/null || true
     wait "$started_xvfb" 2>/dev/null || true
+    # The display is gone: a later ensure_display starts another.
+    started_xvfb=
+    unset DISPLAY
   fi
 }
 
