@@ -3,14 +3,14 @@
 
 #include "app/program.h"
 #include "folder_dialog/direction_load.h"
-#include "tests/win32_driver.h"
+#include "toolkit/win32/test_driver.h"
 
 namespace vq {
 namespace {
 
 TEST(DirectionLoadOnWindows, EveryControlSitsAtItsTwipsAt96And144Dpi) {
-  testing::Rig rig(program);
-  testing::expect_places_at(rig, direction_load_layout, {96, 144});
+  tk::testing::Rig rig(program);
+  tk::testing::expect_places_at(rig, direction_load_layout, {96, 144});
 }
 
 }  // namespace

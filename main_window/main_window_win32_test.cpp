@@ -7,17 +7,17 @@
 #include "app/program.h"
 #include "main_window/credits.h"
 #include "main_window/main_layout.h"
-#include "tests/win32_driver.h"
+#include "toolkit/win32/test_driver.h"
 #include "winapi/text.h"
 
 namespace vq {
 namespace {
 
-using testing::Rig;
+using tk::testing::Rig;
 
 TEST(MainWindowOnWindows, EveryControlSitsAtItsTwipsAt96And144Dpi) {
   Rig rig(program);
-  testing::expect_places_at(rig, main_layout, {96, 144});
+  tk::testing::expect_places_at(rig, main_layout, {96, 144});
 }
 
 // What Wine's proxies can read back: the names that come from window texts.
@@ -25,16 +25,16 @@ TEST(MainWindowOnWindows, EachFileFrameIsNamedByItsFileForAScreenReader) {
   Rig rig(program);
   tk::win32::Win32Form& f = rig.make(main_layout);
   rig.toolkit.show(f);
-  testing::pump(rig.toolkit);
+  tk::testing::pump(rig.toolkit);
   int frames = 0;
   for (const tk::Control& c : main_layout.controls) {
     if (c.kind != tk::Kind::group) continue;
-    EXPECT_EQ(testing::accessible_name(f.child(c.name)), winapi::widen(c.caption)) << c.name;
+    EXPECT_EQ(tk::testing::accessible_name(f.child(c.name)), winapi::widen(c.caption)) << c.name;
     ++frames;
   }
   EXPECT_EQ(frames, 8);
-  EXPECT_EQ(testing::accessible_name(f.child("button_install_veh")), L"Install");
-  EXPECT_EQ(testing::accessible_name(f.child("Label8")), winapi::widen(credits::link_address));
+  EXPECT_EQ(tk::testing::accessible_name(f.child("button_install_veh")), L"Install");
+  EXPECT_EQ(tk::testing::accessible_name(f.child("Label8")), winapi::widen(credits::link_address));
 }
 
 // The texts of a window's children as a screen reader meets them: from the topmost down.
@@ -59,7 +59,7 @@ TEST(MainWindowOnWindows, AScreenReaderReadsEachPageInTheLayoutsOrder) {
   f.set_text("Label14", "Mod name");
   rig.toolkit.show(f);
   f.bring_to_front("frame_about");
-  testing::pump(rig.toolkit);
+  tk::testing::pump(rig.toolkit);
   const auto column = reading_order(f.hwnd());
   ASSERT_EQ(column.size(), 6u) << "the page in front, four buttons and the line";
   EXPECT_EQ(std::vector(column.begin() + 1, column.begin() + 5),

@@ -8,13 +8,13 @@
 
 #include "patch/module1.h"
 #include "tests/game_folder.h"
-#include "tests/win32_driver.h"
 #include "toolkit/headless/headless.h"
+#include "toolkit/win32/test_driver.h"
 
 namespace vq {
 namespace {
 
-using testing::BoxAnswerer;
+using tk::testing::BoxAnswerer;
 
 std::filesystem::path exe_path() {
   wchar_t self[MAX_PATH] = {};

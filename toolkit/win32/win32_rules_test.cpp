@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/win32_driver.h"
 #include "toolkit/test_layouts.h"
 #include "toolkit/win32/dpi.h"
+#include "toolkit/win32/test_driver.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"
@@ -18,9 +18,9 @@
 namespace tk::win32 {
 namespace {
 
-using vq::testing::accessible_name;
-using vq::testing::pump;
-using vq::testing::Rig;
+using testing::accessible_name;
+using testing::pump;
+using testing::Rig;
 
 // Windows sends BN_CLICKED from inside an unchecked radio button's own WM_SETFOCUS. A hook puts
 // that behaviour into every radio button as it is created, beneath the toolkit's own subclass.
@@ -213,7 +213,7 @@ TEST(Win32Rules, AMoveToAScreenOfAnotherDpiTakesTheSuggestedRectangle) {
   // Its client area and a frame: Windows draws the frame at the new DPI, Wine at its own.
   EXPECT_GT(size.cx, MulDiv(testing::dialog.client_width, 144, 1440));
   EXPECT_GT(size.cy, MulDiv(testing::dialog.client_height, 144, 1440));
-  const RECT suggested = vq::testing::move_to_dpi(f.hwnd(), 144, 37, 41);
+  const RECT suggested = testing::move_to_dpi(f.hwnd(), 144, 37, 41);
   pump(rig.toolkit);
   RECT now{};
   GetWindowRect(f.hwnd(), &now);
@@ -456,7 +456,7 @@ TEST(Win32Rules, TheFolderListOfANetworkPathStopsAtItsShare) {
   EXPECT_EQ(items[0], L"\\\\server\\share");
   EXPECT_EQ(items[1], L"games");
   // This share is nowhere: opening its root says so and leaves the list where it was.
-  vq::testing::BoxAnswerer error(L"Error", IDOK);
+  testing::BoxAnswerer error(L"Error", IDOK);
   SendMessageW(list, LB_SETCURSEL, 0, 0);
   SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(error.answered(), 1);
@@ -480,7 +480,7 @@ TEST(Win32Rules, TheIconsAreReloadedAtANewDpi) {
   rig.toolkit.show(f);
   const auto before = SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0);
   EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 96));
-  vq::testing::move_to_dpi(f.hwnd(), 144);
+  testing::move_to_dpi(f.hwnd(), 144);
   EXPECT_NE(SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0), before);
   EXPECT_EQ(icon_size(f.hwnd(), ICON_BIG).cx, metric_for_dpi(SM_CXICON, 144));
   EXPECT_EQ(icon_size(f.hwnd(), ICON_SMALL).cx, metric_for_dpi(SM_CXSMICON, 144));

@@ -7,19 +7,18 @@
 #include <initializer_list>
 #include <thread>
 
-#include "tests/game_folder.h"
-#include "tests/win32_driver.h"
 #include "toolkit/test_layouts.h"
+#include "toolkit/win32/test_driver.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
 
 namespace tk::win32 {
 namespace {
 
-using vq::testing::BoxAnswerer;
-using vq::testing::expect_places_at;
-using vq::testing::pump;
-using vq::testing::Rig;
+using testing::BoxAnswerer;
+using testing::expect_places_at;
+using testing::pump;
+using testing::Rig;
 using winapi::narrow;
 using winapi::widen;
 
@@ -165,28 +164,29 @@ TEST(Win32Clipboard, PlainTextRoundTrip) {
 
 // A folder list shown at a game folder of its own, which holds data and the subfolders given.
 struct FolderListRig {
-  explicit FolderListRig(std::string_view leaf, std::initializer_list<std::string_view> subfolders)
-      : game(leaf), f(rig.make(testing::dialog)) {
-    for (const std::string_view name : subfolders) {
-      std::filesystem::create_directories(game.data().parent_path() / vq::testing::from_utf8(name));
+  explicit FolderListRig(std::wstring_view leaf,
+                         std::initializer_list<std::wstring_view> subfolders)
+      : folder(leaf), f(rig.make(testing::dialog)) {
+    for (const std::wstring_view name : subfolders) {
+      std::filesystem::create_directories(folder.path() / name);
     }
     f.on("folders", Event::change, [this] { ++changes; });
     rig.toolkit.show(f);
-    f.set_folder("folders", game.game_path());
+    f.set_folder("folders", folder.utf8());
   }
-  vq::testing::GameFolder game;
+  testing::TempFolder folder;
   Rig rig;
   Win32Form& f;
   int changes = 0;
 };
 
 TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
-  FolderListRig folders("\xE6\xB8\xB8\xE6\x88\x8F", {"\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x8B"});
-  const vq::testing::GameFolder& game = folders.game;
+  FolderListRig folders(L"\x6E38\x620F", {L"data", L"\x041C\x043E\x0434\x044B"});
+  const testing::TempFolder& folder = folders.folder;
   Win32Form& f = folders.f;
   int& changes = folders.changes;
   EXPECT_EQ(changes, 1);
-  f.set_folder("folders", game.game_path());
+  f.set_folder("folders", folder.utf8());
   EXPECT_EQ(changes, 1) << "positioning at the folder shown raises nothing";
   const HWND list = f.child("folders");
   const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -205,13 +205,13 @@ TEST(Win32FolderList, ChangesOnOpenNotOnHighlightAndShowsAnyLanguage) {
   EXPECT_EQ(changes, 1);
   SendMessageW(f.hwnd(), WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
   EXPECT_EQ(changes, 2);
-  EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
+  EXPECT_EQ(f.folder("folders"), folder.utf8() + "\\data");
   // Enter opens the highlighted folder, here the current one itself.
   SetFocus(list);
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
   pump(folders.rig.toolkit);
   EXPECT_EQ(changes, 3);
-  EXPECT_EQ(f.folder("folders"), game.game_path() + "\\data");
+  EXPECT_EQ(f.folder("folders"), folder.utf8() + "\\data");
 }
 
 std::vector<std::wstring> items_of(HWND list) {
@@ -232,9 +232,9 @@ bool has(const std::vector<std::wstring>& items, const std::wstring& item) {
 // As Explorer shows a folder by default: no hidden folders, and so none of the protected system
 // folders, which are hidden too.
 TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
-  vq::testing::GameFolder game;
-  const std::filesystem::path root = game.data().parent_path();
-  for (const wchar_t* name : {L"Shown", L"Hidden", L"System Volume Information"}) {
+  testing::TempFolder folder;
+  const std::filesystem::path& root = folder.path();
+  for (const wchar_t* name : {L"data", L"Shown", L"Hidden", L"System Volume Information"}) {
     std::filesystem::create_directories(root / name);
   }
   ASSERT_TRUE(SetFileAttributesW((root / L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -242,7 +242,7 @@ TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
-  f.set_folder("folders", game.game_path());
+  f.set_folder("folders", folder.utf8());
   const auto items = items_of(f.child("folders"));
   EXPECT_TRUE(has(items, L"Shown"));
   EXPECT_TRUE(has(items, L"data"));
@@ -253,11 +253,11 @@ TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
 // A folder that cannot be opened (here one that went after the list showed it) was not opened:
 // the list stays where it was, says why, and reports no change.
 TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
-  FolderListRig folders("San Andreas", {"Gone"});
-  const vq::testing::GameFolder& game = folders.game;
+  FolderListRig folders(L"folder", {L"Gone"});
+  const testing::TempFolder& folder = folders.folder;
   Win32Form& f = folders.f;
   const int& changes = folders.changes;
-  const std::filesystem::path gone = game.data().parent_path() / L"Gone";
+  const std::filesystem::path gone = folder.path() / L"Gone";
   ASSERT_EQ(changes, 1);
   const HWND list = f.child("folders");
   const auto items = items_of(list);
@@ -270,14 +270,14 @@ TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
   EXPECT_EQ(error.answered(), 1);
   EXPECT_NE(error.prompt().find(L"cannot be opened"), std::wstring::npos) << narrow(error.prompt());
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(f.folder("folders"), game.game_path());
+  EXPECT_EQ(f.folder("folders"), folder.utf8());
   EXPECT_EQ(items_of(list), items);
 }
 
 // Deeper than MAX_PATH, in the long form the file layer uses too.
 TEST(Win32FolderList, ListsFoldersDeeperThan260Characters) {
-  vq::testing::GameFolder game;
-  std::wstring deep = game.data().parent_path().wstring();
+  testing::TempFolder folder;
+  std::wstring deep = folder.path().wstring();
   while (deep.size() < 300) {
     deep += L"\\" + std::wstring(40, L'd');
     CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr);
@@ -288,7 +288,7 @@ TEST(Win32FolderList, ListsFoldersDeeperThan260Characters) {
   f.set_folder("folders", narrow(deep));
   EXPECT_TRUE(has(items_of(f.child("folders")), L"inside"));
   RemoveDirectoryW((L"\\\\?\\" + deep + L"\\inside").c_str());
-  while (deep.size() > game.data().parent_path().wstring().size()) {
+  while (deep.size() > folder.path().wstring().size()) {
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
     deep.resize(deep.rfind(L'\\'));
   }
@@ -396,7 +396,7 @@ TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
   GetObjectW(font, sizeof lf, &lf);
   EXPECT_EQ(lf.lfHeight, -MulDiv(975, 96, 7200));
   const std::wstring face = lf.lfFaceName;
-  EXPECT_TRUE(face == widen(vq::testing::test_program.face) || lf.lfCharSet == DEFAULT_CHARSET)
+  EXPECT_TRUE(face == widen(testing::test_program.face) || lf.lfCharSet == DEFAULT_CHARSET)
       << narrow(face);
 }
 

@@ -6,17 +6,47 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 
-namespace vq::testing {
+namespace tk::testing {
+
+// A throw-away folder, removed with all in it when the test ends.
+class TempFolder {
+ public:
+  explicit TempFolder(std::wstring_view leaf = L"folder") {
+    std::random_device random;
+    base_ = std::filesystem::temp_directory_path() / (L"tk-test-" + std::to_wstring(random()));
+    path_ = base_ / leaf;
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(base_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // As the toolkit takes paths: UTF-8.
+  std::string utf8() const {
+    const std::u8string text = path_.u8string();
+    return {text.begin(), text.end()};
+  }
+
+ private:
+  std::filesystem::path base_;
+  std::filesystem::path path_;
+};
 
 // What the toolkit's own tests tell it of their program.
 inline constexpr tk::Program test_program{
@@ -169,4 +199,4 @@ class BoxAnswerer {
   std::thread thread_;
 };
 
-}  // namespace vq::testing
+}  // namespace tk::testing
