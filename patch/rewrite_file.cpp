@@ -13,7 +13,7 @@ bool utf16_text(std::string_view content) {
 }
 
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
-                   FaultInjector inject, std::size_t& replaced) {
+                   FaultInjector inject, std::size_t* replaced) {
   std::string content;
   if (FileStatus error = read_whole_file(path, content)) {
     if (error->fault != FileFault::not_found) return error;
@@ -39,7 +39,8 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
       });
   if (write_error) return write_error;
   if (FileStatus error = replacement.commit()) return error;
-  replaced = lines.value_or(0);
+  // Every block was written, so the count is there.
+  if (replaced != nullptr) *replaced = *lines;
   return std::nullopt;
 }
 
@@ -47,11 +48,8 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
                         FaultInjector inject, std::size_t* replaced) {
-  std::size_t count = 0;
   try {
-    FileStatus error = attempt(path, key, new_line, std::move(inject), count);
-    if (replaced != nullptr) *replaced = count;
-    return error;
+    return attempt(path, key, new_line, std::move(inject), replaced);
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
     return FileError{FileFault::other, "There is not enough memory to rewrite the file."};

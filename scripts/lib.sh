@@ -3,6 +3,11 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Runs a command as root: at once where this is root already, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 need_packages() {
   local missing=() p
   for p in "$@"; do
@@ -10,10 +15,8 @@ need_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     "${missing[@]}" </dev/null
 }
 
@@ -27,10 +30,8 @@ build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbe
 # Wine runs 32-bit Windows programs with its 32-bit half, from Debian's i386 architecture.
 need_wine32() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Adding the i386 architecture for wine32"
-    "${sudo[@]}" dpkg --add-architecture i386
+    as_root dpkg --add-architecture i386
   fi
   need_packages wine32:i386
 }

@@ -56,12 +56,16 @@ bool takes_focus(const Control& row) {
   }
 }
 
-bool reachable(const Layout& layout, const Controls& controls, const Control& row) {
-  if (!takes_focus(row) || !controls.enabled(row)) return false;
+bool within_reach(const Layout& layout, const Controls& controls, const Control& row) {
+  if (!controls.enabled(row)) return false;
   for (const Control* p = parent_of(layout, row); p != nullptr; p = parent_of(layout, *p)) {
     if (!controls.enabled(*p) || !controls.shown(*p)) return false;
   }
   return true;
+}
+
+bool reachable(const Layout& layout, const Controls& controls, const Control& row) {
+  return takes_focus(row) && within_reach(layout, controls, row);
 }
 
 std::vector<const Control*> tab_stops(const Layout& layout, const Controls& controls) {

@@ -29,8 +29,11 @@ class Controls {
 // The kinds the keyboard reaches, wherever the row gives a tab index.
 bool takes_focus(const Control& row);
 
-// Whether the focus may be put on row now: it takes the focus, and it and every frame that holds
-// it are enabled and shown.
+// Whether the user can act on row now: it is enabled, and every frame that holds it is enabled
+// and shown.
+bool within_reach(const Layout& layout, const Controls& controls, const Control& row);
+
+// Whether the focus may be put on row now: it takes the focus and is within reach.
 bool reachable(const Layout& layout, const Controls& controls, const Control& row);
 
 // The controls that Tab stops at, by tab index. The option group is one stop: its selected

@@ -140,14 +140,8 @@ bool HeadlessForm::takes_input() const {
 }
 
 bool HeadlessForm::accepts_input(std::string_view name) const {
-  if (!takes_input()) return false;
   // A user reaches only what is shown: nothing on a page behind another.
-  const FormControls controls(*this);
-  for (const Control* c = &control(name);;) {
-    if (!controls.enabled(*c) || !controls.shown(*c)) return false;
-    if (c->parent.empty()) return true;
-    c = &control(c->parent);
-  }
+  return takes_input() && keyboard::within_reach(layout(), FormControls(*this), control(name));
 }
 
 bool HeadlessForm::click(std::string_view name) {

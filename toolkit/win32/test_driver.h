@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/win32/dpi.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 
@@ -89,7 +90,7 @@ inline RECT move_to_dpi(HWND window, int dpi, int left = 40, int top = 30) {
   RECT now{};
   GetWindowRect(window, &now);
   SIZE size{MulDiv(now.right - now.left, dpi, 96), MulDiv(now.bottom - now.top, dpi, 96)};
-  SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, static_cast<WPARAM>(dpi),
+  SendMessageW(window, tk::win32::get_dpi_scaled_size, static_cast<WPARAM>(dpi),
                reinterpret_cast<LPARAM>(&size));
   RECT suggested{left, top, left + size.cx, top + size.cy};
   SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));

@@ -207,8 +207,7 @@ TEST(Win32Rules, AMoveToAScreenOfAnotherDpiTakesTheSuggestedRectangle) {
   rig.toolkit.show(f);
   pump(rig.toolkit);
   SIZE size{1, 1};
-  ASSERT_TRUE(SendMessageW(f.hwnd(), 0x02E4 /* WM_GETDPISCALEDSIZE */, 144,
-                           reinterpret_cast<LPARAM>(&size)))
+  ASSERT_TRUE(SendMessageW(f.hwnd(), get_dpi_scaled_size, 144, reinterpret_cast<LPARAM>(&size)))
       << "the window leaves its size at the new DPI to a guess";
   // Its client area and a frame: Windows draws the frame at the new DPI, Wine at its own.
   EXPECT_GT(size.cx, MulDiv(testing::dialog.client_width, 144, 1440));
