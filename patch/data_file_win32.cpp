@@ -66,7 +66,22 @@ std::vector<std::wstring> temporaries_of(const std::wstring& target) {
   return found;
 }
 
-// The file that the handle has open, through any links, in long form.
+// Whether the path names the file that the handle has open.
+bool names_file(const std::wstring& path, HANDLE file) {
+  const UniqueHandle other(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  return other.valid() && GetFileInformationByHandle(file, &a) &&
+         GetFileInformationByHandle(other.get(), &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// The file that the handle has open, through any links, in long form. Wine drops a trailing
+// period of a part here ("Game." comes back "Game"), so a name that leads to another file, or
+// to none, is not taken.
 std::wstring final_path(HANDLE file, const std::wstring& fallback) {
   std::wstring path(MAX_PATH, L'\0');
   for (int turn = 0; turn < 2; ++turn) {
@@ -75,7 +90,7 @@ std::wstring final_path(HANDLE file, const std::wstring& fallback) {
     if (n == 0) return fallback;
     if (n < path.size()) {
       path.resize(n);
-      return path;
+      return path == fallback || names_file(path, file) ? path : fallback;
     }
     path.resize(n + 1);
   }
@@ -400,7 +415,16 @@ std::vector<std::string> leftover_temporaries(const std::string& path) {
 }
 
 std::optional<std::string> virtual_store_copy(const std::string& path) {
-  const std::wstring full = winapi::plain_path(long_path(widen(path)));
+  // The copy is kept under the name the game opens the file by: the long, final one, not a
+  // short name or a way through a junction that the player chose.
+  std::wstring full = long_path(widen(path));
+  {
+    const UniqueHandle file(CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid()) full = final_path(file.get(), full);
+  }
+  full = winapi::plain_path(full);
   const auto variable = [](const wchar_t* name) {
     std::wstring value(MAX_PATH, L'\0');
     const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));

@@ -14,6 +14,7 @@
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 #include "winapi/handle.h"
+#include "winapi/path.h"
 #include "winapi/text.h"
 
 namespace vq {
@@ -284,6 +285,41 @@ TEST(RewriteOnWindows, LongPathsAreReadAndRewritten) {
   }
 }
 
+// Windows drops a trailing period or space of a name when it makes a path full: "Game." would
+// be read as "Game", a folder beside the chosen one.
+TEST(RewriteOnWindows, AFolderNameEndingInAPeriodOrASpaceIsTheOneRewritten) {
+  for (const std::wstring twin_end : {L".", L" ", L".."}) {
+    GameFolder base;
+    const std::wstring root = L"\\\\?\\" + base.data().wstring();
+    const std::wstring chosen = root + L"\\Game" + twin_end;
+    const std::wstring twin = root + L"\\Game";
+    for (const std::wstring& folder : {chosen, twin}) {
+      ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+      ASSERT_TRUE(CreateDirectoryW((folder + L"\\data").c_str(), nullptr));
+      winapi::UniqueHandle f(CreateFileW((folder + L"\\data\\handling.cfg").c_str(), GENERIC_WRITE,
+                                         0, nullptr, CREATE_NEW, 0, nullptr));
+      DWORD put = 0;
+      ASSERT_TRUE(WriteFile(f.get(), "STALLION stock\r\n", 16, &put, nullptr));
+    }
+    HandlingInstall install(winapi::narrow(winapi::plain_path(chosen)));
+    const auto& ui = install.ui;
+    ASSERT_FALSE(ui.boxes().empty());
+    EXPECT_EQ(ui.boxes()[0].title, "Done!") << ui.boxes()[0].prompt;
+    const auto content = [](const std::wstring& folder) {
+      std::string got;
+      EXPECT_FALSE(read_whole_file(winapi::narrow(folder + L"\\data\\handling.cfg"), got));
+      return got;
+    };
+    EXPECT_EQ(content(chosen), install.m.han_line + "\r\n");
+    EXPECT_EQ(content(twin), "STALLION stock\r\n");
+    for (const std::wstring& folder : {chosen, twin}) {
+      DeleteFileW((folder + L"\\data\\handling.cfg").c_str());
+      RemoveDirectoryW((folder + L"\\data").c_str());
+      RemoveDirectoryW(folder.c_str());
+    }
+  }
+}
+
 TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
   GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");
@@ -297,7 +333,13 @@ TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
       std::filesystem::path(local_app_data + L"\\VirtualStore" + full.substr(2));
   std::filesystem::create_directories(copy.parent_path());
   { std::ofstream(copy, std::ios::binary) << "STALLION old copy\r\n"; }
-  HandlingInstall install(game.game_path(), 2);
+  // The game folder as the player may have reached it: by its short name.
+  std::wstring short_name(MAX_PATH, L'\0');
+  const std::wstring long_name = game.data().parent_path().wstring();
+  short_name.resize(GetShortPathNameW(long_name.c_str(), short_name.data(), MAX_PATH));
+  ASSERT_FALSE(short_name.empty());
+  ASSERT_NE(short_name, long_name);
+  HandlingInstall install(winapi::narrow(short_name), 2);
   const auto& ui = install.ui;
   const Module1& m = install.m;
   SetEnvironmentVariableW(L"LOCALAPPDATA", saved);
