@@ -43,9 +43,26 @@ inline FileError folder_not_file() { return {FileFault::folder, "This is a folde
 FileStatus read_whole_file(const std::string& path, std::string& contents);
 
 // The steps of an atomic rewrite, named so that tests can make any one of them fail (the
-// injector returns true) or act at that moment, as another program would.
-enum class WriteStep { check, create, write, flush, close, replace };
+// injector returns true) or act at that moment, as another program would. The last three are
+// refusals that a file system or a share may give and a rewrite survives: the rights to carry
+// the access list or the owner, carrying them, and a flush it does not support.
+enum class WriteStep {
+  check,
+  create,
+  write,
+  flush,
+  close,
+  replace,
+  access_rights,
+  carry_access,
+  flush_unsupported
+};
 using FaultInjector = std::function<bool(WriteStep)>;
+
+// Where a file's access list lives: in the file system (Windows), or only as the Unix mode bits
+// that Wine maps it to by rules of its own, so that applying one to a new file changes its mode.
+// By default, whichever this system has.
+enum class AccessLists { of_the_system, kept, mode_bits };
 
 // New content for a file: written to a temporary file beside it, which nobody else may open,
 // flushed to disk, given the original's attributes and creation time, then put in the original's
@@ -54,7 +71,8 @@ using FaultInjector = std::function<bool(WriteStep)>;
 // removes its temporary file.
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string path, FaultInjector inject = {});
+  explicit FileReplacement(std::string path, FaultInjector inject = {},
+                           AccessLists lists = AccessLists::of_the_system);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;

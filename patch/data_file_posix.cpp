@@ -142,7 +142,7 @@ struct FileReplacement::Impl {
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-FileReplacement::FileReplacement(std::string path, FaultInjector inject)
+FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists)
     : impl_(std::make_unique<Impl>()) {
   impl_->target = real_target(native_path(std::move(path)));
   impl_->inject = std::move(inject);

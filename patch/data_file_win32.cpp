@@ -12,6 +12,7 @@
 #include "winapi/handle.h"
 #include "winapi/path.h"
 #include "winapi/text.h"
+#include "winapi/wine.h"
 
 namespace vq {
 
@@ -227,6 +228,27 @@ std::optional<Permissions> permissions_of(HANDLE file) {
   return p;
 }
 
+// The access list for a new file under Wine, which keeps access only as mode bits and makes
+// the group's bits the owner's when a list is applied to a file that exists: given when the file
+// is made, the list passes the umask as a new file's mode does. Execute rights go: Wine reads
+// them into every readable file's list, and a data file is not a program.
+std::optional<std::vector<std::byte>> as_mode_bits(PACL dacl) {
+  ACL_SIZE_INFORMATION size{};
+  if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return std::nullopt;
+  std::vector<std::byte> copy(size.AclBytesInUse);
+  std::memcpy(copy.data(), dacl, copy.size());
+  auto* acl = reinterpret_cast<PACL>(copy.data());
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(acl, i, &ace)) return std::nullopt;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType == ACCESS_ALLOWED_ACE_TYPE) {
+      static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
+    }
+  }
+  return copy;
+}
+
 }  // namespace
 
 struct FileReplacement::Impl {
@@ -239,16 +261,20 @@ struct FileReplacement::Impl {
   bool have_original = false;
   FILE_BASIC_INFO original{};
   std::optional<Permissions> permissions;  // the original's, for the new file
+  bool mode_bits = false;                  // access is kept as Unix mode bits (Wine)
+  bool may_set_dacl = false;               // the temporary file was opened to take an access list
   bool may_set_owner = false;              // the temporary file was opened to take an owner
   std::string joined;                      // reused for every gathered write
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-FileReplacement::FileReplacement(std::string path, FaultInjector inject)
+FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists)
     : impl_(std::make_unique<Impl>()) {
   impl_->target = long_path(widen(path));
   impl_->inject = std::move(inject);
+  impl_->mode_bits = lists == AccessLists::mode_bits ||
+                     (lists == AccessLists::of_the_system && winapi::under_wine());
 }
 
 FileReplacement::~FileReplacement() {
@@ -295,21 +321,43 @@ FileStatus FileReplacement::open() {
     return last_error();
   }
   if (d.fails(WriteStep::create)) return injected();
-  // Its maker may give the new file an access list; to give it another owner it must ask for the
-  // right when it makes it, and only a process with the privilege to restore files gets it.
-  d.may_set_owner = d.permissions && d.permissions->owner_is_someone_else;
+  // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
+  std::optional<std::vector<std::byte>> made_with;
+  SECURITY_DESCRIPTOR descriptor{};
+  SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
+  if (d.mode_bits && d.permissions && (made_with = as_mode_bits(d.permissions->dacl)) &&
+      InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+      SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(made_with->data()),
+                                FALSE)) {
+    security.lpSecurityDescriptor = &descriptor;
+  }
+  // Its maker may give the new file an access list, where the folder grants it the right to; to
+  // give it another owner it must ask for the right when it makes it, and only a process with
+  // the privilege to restore files gets it. As ReplaceFileW does when told to ignore access list
+  // errors, a right refused is done without: first the owner, then the list.
+  d.may_set_dacl = d.permissions.has_value() && !d.mode_bits;
+  d.may_set_owner = d.may_set_dacl && d.permissions->owner_is_someone_else;
   for (unsigned n = 0; n < 100;) {
     std::wstring name = d.target + temp_mark + std::to_wstring(n) + temp_suffix;
-    const DWORD access = GENERIC_WRITE | DELETE | WRITE_DAC | (d.may_set_owner ? WRITE_OWNER : 0);
-    d.file = UniqueHandle(
-        CreateFileW(name.c_str(), access, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD rights = (d.may_set_dacl ? WRITE_DAC : 0) | (d.may_set_owner ? WRITE_OWNER : 0);
+    if (rights != 0 && d.fails(WriteStep::access_rights)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+    } else {
+      d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | rights, 0, &security,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
     if (d.file.valid()) {
       d.temp = std::move(name);
       return std::nullopt;
     }
     const DWORD code = GetLastError();
-    if (code == ERROR_ACCESS_DENIED && d.may_set_owner) {
-      d.may_set_owner = false;  // the same name again, without the owner
+    if (code == ERROR_ACCESS_DENIED && rights != 0) {
+      // The same name again, with a right fewer.
+      if (d.may_set_owner) {
+        d.may_set_owner = false;
+      } else {
+        d.may_set_dacl = false;
+      }
       continue;
     }
     if (code != ERROR_FILE_EXISTS) return system_error(static_cast<int>(code));
@@ -342,7 +390,16 @@ FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
 FileStatus FileReplacement::commit() {
   Impl& d = *impl_;
   if (d.fails(WriteStep::flush)) return injected();
-  if (!FlushFileBuffers(d.file.get())) return last_error();
+  if (d.fails(WriteStep::flush_unsupported)) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+  } else if (FlushFileBuffers(d.file.get())) {
+    SetLastError(ERROR_SUCCESS);
+  }
+  // Some shares and file systems have no flush of their own: what was written stands.
+  if (const DWORD code = GetLastError();
+      code != ERROR_SUCCESS && code != ERROR_INVALID_FUNCTION && code != ERROR_NOT_SUPPORTED) {
+    return system_error(static_cast<int>(code));
+  }
   if (d.have_original) {
     // The new file takes the old one's place in every way the user can see: hidden, archive and
     // the time it was made. Times left zero stay as they are. A file system that keeps none of
@@ -355,16 +412,19 @@ FileStatus FileReplacement::commit() {
     if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
   }
-  if (d.permissions) {
+  if (d.may_set_dacl) {
     // As ReplaceFileW keeps them: whoever could read or write the old file can the new one.
-    // Inherited entries come from the folder again, which is the same one. A file system that
-    // keeps no permissions must not stop the rewrite, so the outcome is not examined.
+    // Inherited entries come from the folder again, which is the same one. A list or an owner
+    // that cannot be carried leaves the new file with what its folder gives, as ReplaceFileW
+    // does: the content is what the player asked for, and it is written.
     Permissions& p = *d.permissions;
     const SECURITY_INFORMATION dacl =
         DACL_SECURITY_INFORMATION | (p.dacl_protected ? PROTECTED_DACL_SECURITY_INFORMATION
                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr, p.dacl, nullptr);
-    if (d.may_set_owner) {
+    const bool carried = !d.fails(WriteStep::carry_access) &&
+                         SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr,
+                                         p.dacl, nullptr) == ERROR_SUCCESS;
+    if (carried && d.may_set_owner) {
       SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
                       nullptr, nullptr);
     }

@@ -3,10 +3,12 @@
 // after windows.h
 #include <aclapi.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "patch/data_file.h"
 #include "patch/module1.h"
@@ -54,6 +56,15 @@ using testing::GameFolder;
 
 std::string path_of(const GameFolder& game, std::string_view name) {
   return game.game_path() + "\\data\\" + std::string(name);
+}
+
+// A rewrite of a file as Windows keeps access lists, in the file system, even under Wine.
+FileStatus replace_as_on_windows(const std::string& path, std::string_view bytes,
+                                 FaultInjector inject = {}) {
+  FileReplacement replacement(path, std::move(inject), AccessLists::kept);
+  if (FileStatus e = replacement.open()) return e;
+  if (FileStatus e = replacement.write(bytes)) return e;
+  return replacement.commit();
 }
 
 // Holds the file open from another thread for a while, as a virus scanner does.
@@ -219,9 +230,44 @@ TEST(RewriteOnWindows, KeepsTheFilesAccessList) {
   if ((before & FILE_GENERIC_WRITE) != FILE_GENERIC_WRITE) {
     GTEST_SKIP() << "this file system keeps no access lists";
   }
-  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod"));
+  // Wine keeps the list only as mode bits; what Windows keeps is put in.
+  ASSERT_FALSE(replace_as_on_windows(path_of(game, "handling.cfg"), "STALLION mod\r\n"));
   EXPECT_EQ(game.read("handling.cfg"), "STALLION mod\r\n");
   EXPECT_EQ(everyones_rights(file), before) << std::hex << everyones_rights(file);
+}
+
+// A share with "Change" rights, or a folder with an OWNER RIGHTS entry, refuses the right to
+// give a file an access list or an owner; some file systems refuse the list itself, or a flush.
+// None of these may stop a rewrite whose content could be written.
+TEST(RewriteOnWindows, RefusalsOfTheAccessListOrTheFlushStillWriteTheFile) {
+  const struct {
+    const char* what;
+    std::vector<WriteStep> refused;
+  } rows[] = {
+      {"no right to give an access list", {WriteStep::access_rights}},
+      {"the access list refused", {WriteStep::carry_access}},
+      {"a flush the file system does not support", {WriteStep::flush_unsupported}},
+      {"all of them",
+       {WriteStep::access_rights, WriteStep::carry_access, WriteStep::flush_unsupported}},
+  };
+  for (const auto& row : rows) {
+    GameFolder game;
+    game.write("handling.cfg", "STALLION stock\r\n");
+    std::vector<WriteStep> asked;
+    const FileStatus error = replace_as_on_windows(
+        path_of(game, "handling.cfg"), "STALLION mod\r\n", [&](WriteStep step) {
+          asked.push_back(step);
+          return std::find(row.refused.begin(), row.refused.end(), step) != row.refused.end();
+        });
+    EXPECT_FALSE(error) << row.what << ": " << (error ? error->reason : "");
+    EXPECT_EQ(game.read("handling.cfg"), "STALLION mod\r\n") << row.what;
+    EXPECT_EQ(game.data_entries(), 1u) << row.what;
+    // Each refusal was met where the system would give it.
+    for (const WriteStep step : row.refused) {
+      if (step == WriteStep::carry_access && row.refused.size() > 1) continue;  // never asked
+      EXPECT_NE(std::find(asked.begin(), asked.end(), step), asked.end()) << row.what;
+    }
+  }
 }
 
 // Makes a folder whose path is exactly length characters long, of names of up to 50.
@@ -317,6 +363,20 @@ TEST(RewriteOnWindows, AFolderNameEndingInAPeriodOrASpaceIsTheOneRewritten) {
       RemoveDirectoryW((folder + L"\\data").c_str());
       RemoveDirectoryW(folder.c_str());
     }
+  }
+}
+
+// The files that tests/wine_modes made with Unix modes of their own, rewritten here; the script
+// reads the modes afterwards.
+TEST(RewriteUnderWine, RewritesTheFilesOfEachMode) {
+  wchar_t folder[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"VQ_MODE_FOLDER", folder, MAX_PATH) == 0) {
+    GTEST_SKIP() << "run by tests/wine_modes";
+  }
+  for (const char* name : {"m600.cfg", "m640.cfg", "m644.cfg", "link.cfg"}) {
+    const std::string path = winapi::narrow(folder) + "\\" + name;
+    const FileStatus error = rewrite_file(path, "STALLION", "STALLION mod");
+    EXPECT_FALSE(error) << name << ": " << (error ? error->reason : "");
   }
 }
 
