@@ -363,6 +363,54 @@ std::string file_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Opens the folder of the list that shows this name, as a double-click does.
+bool open_item(HWND dialog, HWND list, const std::wstring& name) {
+  const LRESULT index = SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(name.c_str()));
+  if (index == LB_ERR) return false;
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  return true;
+}
+
+// The way the guide gives a Linux player to a Steam library: through the dot-folders that Wine
+// marks hidden.
+TEST(VelquistExe, InstallsIntoASteamLibraryThroughDotFolders) {
+  testing::GameFolder downloads("Downloads");
+  const std::filesystem::path base = downloads.data().parent_path().parent_path();
+  const std::filesystem::path game =
+      base / L"home" / L".steam" / L"steam" / L"steamapps" / L"common" / L"GTA San Andreas";
+  std::filesystem::create_directories(game / L"data");
+  std::ofstream(game / L"data" / L"handling.cfg", std::ios::binary) << "STALLION stock\r\n";
+  Running app(program_in(downloads.data().parent_path()));
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  press_install(main, L"handling.cfg");
+  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  ASSERT_NE(dialog, nullptr);
+  const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
+  for (const std::wstring& name :
+       {base.filename().wstring(), std::wstring(L"home"), std::wstring(L".steam"),
+        std::wstring(L"steam"), std::wstring(L"steamapps"), std::wstring(L"common"),
+        std::wstring(L"GTA San Andreas")}) {
+    ASSERT_TRUE(open_item(dialog, list, name)) << "the list offers no " << testing::utf8(name);
+  }
+  EXPECT_EQ(children_named(dialog, L"Selected Folder: " + game.wstring()).size(), 1u);
+  {
+    BoxAnswerer done(L"Done!", IDOK);
+    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
+    EXPECT_EQ(done.answered(), 1);
+  }
+  tk::headless::HeadlessToolkit quiet;
+  Module1 profile(quiet);
+  profile.load_profile();
+  EXPECT_EQ(file_bytes(game / L"data" / L"handling.cfg"), profile.han_line + "\r\n");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
 // With no folder chosen, the data file's relative path alone would name a file at the root of
 // the drive the program was started on.
 TEST(VelquistExe, NoFolderChosenOpensNoFileOnTheProgramsDrive) {

@@ -68,6 +68,12 @@ std::string normalised(std::string_view path) {
   return std::string(path);
 }
 
+bool offered(std::string_view name, bool hidden, bool system, const Shown& shown) {
+  if (!hidden) return true;
+  if (system) return shown.hidden && shown.protected_system;
+  return shown.hidden || (shown.dot_names && name.starts_with('.'));
+}
+
 std::string cannot_open(std::string_view path, std::string_view reason) {
   return "The folder " + std::string(path) + " cannot be opened.\n\n" + std::string(reason);
 }

@@ -24,6 +24,18 @@ std::string label(std::string_view path);
 // A drive given as "C:" means its root.
 std::string normalised(std::string_view path);
 
+// Which folders the list offers, as Explorer does by the user's own settings: hidden folders
+// only where the user has Explorer show them, and hidden system folders ($Recycle.Bin, System
+// Volume Information) only where the user shows protected system files too.
+struct Shown {
+  bool hidden = false;
+  bool protected_system = false;
+  // Wine marks every name that begins with "." hidden, Linux's way; such a folder (~/.steam,
+  // ~/.local) is offered as though the mark were not there.
+  bool dot_names = false;
+};
+bool offered(std::string_view name, bool hidden, bool system, const Shown& shown);
+
 // What the list says of a folder that cannot be opened; the list stays where it was.
 std::string cannot_open(std::string_view path, std::string_view reason);
 

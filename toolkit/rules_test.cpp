@@ -50,6 +50,36 @@ TEST(FolderModel, LabelsNamesAndChildren) {
   EXPECT_EQ(folders::normalised(R"(C:\Games)"), R"(C:\Games)");
 }
 
+TEST(FolderModel, OffersWhatExplorerShowsByTheUsersSettingsAndDotFoldersUnderWine) {
+  using folders::Shown;
+  const Shown by_default{};
+  const Shown hidden_shown{.hidden = true};
+  const Shown all{.hidden = true, .protected_system = true};
+  const Shown wine{.dot_names = true};
+  const struct {
+    const char* name;
+    bool hidden, system;
+    Shown shown;
+    bool offered;
+  } rows[] = {
+      {"Games", false, false, by_default, true},
+      {"Games", false, true, by_default, true},  // system alone hides nothing
+      {"Hidden", true, false, by_default, false},
+      {"Hidden", true, false, hidden_shown, true},
+      {"$Recycle.Bin", true, true, by_default, false},
+      {"$Recycle.Bin", true, true, hidden_shown, false},
+      {"$Recycle.Bin", true, true, all, true},
+      {".steam", true, false, by_default, false},
+      {".steam", true, false, wine, true},
+      {".steam", true, true, wine, false},  // hidden and system whatever its name
+      {"Hidden", true, false, wine, false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(folders::offered(row.name, row.hidden, row.system, row.shown), row.offered)
+        << row.name << " hidden " << row.hidden << " system " << row.system;
+  }
+}
+
 TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {
   std::set<std::string> asked;
   const auto entries = drives::entries({{R"(A:\)", drives::Type::removable},

@@ -1,3 +1,7 @@
+#include <windows.h>
+// after windows.h
+#include <shlobj.h>
+
 #include <algorithm>
 
 #include "toolkit/folders.h"
@@ -7,17 +11,28 @@
 #include "winapi/handle.h"
 #include "winapi/path.h"
 #include "winapi/text.h"
+#include "winapi/wine.h"
 
 namespace tk::win32 {
 
 namespace {
 
-// The folders that Explorer shows in folder by default, by name; hidden ones are left out, and
-// with them the protected system folders ($Recycle.Bin, System Volume Information, the old
-// junctions such as Documents and Settings that nobody may list). The error is the system's
+// What the user has Explorer show, read anew for every folder, as Explorer does.
+folders::Shown shown_by_explorer() {
+  SHELLSTATE state{};
+  SHGetSetSettings(&state, SSF_SHOWALLOBJECTS | SSF_SHOWSUPERHIDDEN, FALSE);
+  return {.hidden = state.fShowAllObjects != 0,
+          .protected_system = state.fShowSuperHidden != 0,
+          .dot_names = winapi::under_wine()};
+}
+
+// The folders that Explorer shows in folder, by name: hidden ones and the protected system
+// folders ($Recycle.Bin, System Volume Information, the old junctions such as Documents and
+// Settings that nobody may list) only as the user's settings say. The error is the system's
 // when the folder cannot be listed.
 DWORD subfolders(const std::string& folder, std::vector<std::wstring>& names) {
   names.clear();
+  const folders::Shown shown = shown_by_explorer();
   WIN32_FIND_DATAW data{};
   const winapi::FindHandle find(
       FindFirstFileExW(winapi::long_path(winapi::widen(folders::child(folder, "*"))).c_str(),
@@ -30,8 +45,9 @@ DWORD subfolders(const std::string& folder, std::vector<std::wstring>& names) {
   do {
     const std::wstring name = data.cFileName;
     const DWORD attributes = data.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_HIDDEN) == 0 &&
-        name != L"." && name != L"..") {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L".." &&
+        folders::offered(winapi::narrow(name), (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                         (attributes & FILE_ATTRIBUTE_SYSTEM) != 0, shown)) {
       names.push_back(name);
     }
   } while (FindNextFileW(find.get(), &data));

@@ -11,6 +11,7 @@
 #include "toolkit/win32/test_driver.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
+#include "winapi/wine.h"
 
 namespace tk::win32 {
 namespace {
@@ -230,13 +231,16 @@ bool has(const std::vector<std::wstring>& items, const std::wstring& item) {
 }
 
 // As Explorer shows a folder by default: no hidden folders, and so none of the protected system
-// folders, which are hidden too.
-TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
+// folders, which are hidden too; but under Wine the folders hidden only for a name that begins
+// with ".", where Linux keeps Steam.
+TEST(Win32FolderList, OffersNoHiddenOrSystemFoldersButDotFoldersUnderWine) {
   testing::TempFolder folder;
   const std::filesystem::path& root = folder.path();
-  for (const wchar_t* name : {L"data", L"Shown", L"Hidden", L"System Volume Information"}) {
+  for (const wchar_t* name :
+       {L"data", L"Shown", L"Hidden", L"System Volume Information", L".steam"}) {
     std::filesystem::create_directories(root / name);
   }
+  ASSERT_TRUE(SetFileAttributesW((root / L".steam").c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(SetFileAttributesW((root / L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(SetFileAttributesW((root / L"System Volume Information").c_str(),
                                  FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
@@ -247,6 +251,58 @@ TEST(Win32FolderList, OffersNoHiddenOrSystemFolders) {
   EXPECT_TRUE(has(items, L"Shown"));
   EXPECT_TRUE(has(items, L"data"));
   EXPECT_FALSE(has(items, L"Hidden"));
+  EXPECT_FALSE(has(items, L"System Volume Information"));
+  EXPECT_EQ(has(items, L".steam"), winapi::under_wine());
+}
+
+// Explorer's "Show hidden files, folders and drives", as the user set it.
+class ExplorerShowsHidden {
+ public:
+  ExplorerShowsHidden() {
+    RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                    &key_, nullptr);
+    DWORD size = sizeof saved_;
+    had_ = RegQueryValueExW(key_, L"Hidden", nullptr, nullptr, reinterpret_cast<BYTE*>(&saved_),
+                            &size) == ERROR_SUCCESS;
+    const DWORD on = 1;
+    RegSetValueExW(key_, L"Hidden", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+  }
+  ~ExplorerShowsHidden() {
+    if (had_) {
+      RegSetValueExW(key_, L"Hidden", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved_),
+                     sizeof saved_);
+    } else {
+      RegDeleteValueW(key_, L"Hidden");
+    }
+    RegCloseKey(key_);
+  }
+  ExplorerShowsHidden(const ExplorerShowsHidden&) = delete;
+  ExplorerShowsHidden& operator=(const ExplorerShowsHidden&) = delete;
+
+ private:
+  static constexpr const wchar_t* key =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+  HKEY key_ = nullptr;
+  DWORD saved_ = 0;
+  bool had_ = false;
+};
+
+TEST(Win32FolderList, OffersHiddenFoldersWhereTheUserHasExplorerShowThem) {
+  testing::TempFolder folder;
+  const std::filesystem::path& root = folder.path();
+  for (const wchar_t* name : {L"Hidden", L"System Volume Information"}) {
+    std::filesystem::create_directories(root / name);
+  }
+  ASSERT_TRUE(SetFileAttributesW((root / L"Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW((root / L"System Volume Information").c_str(),
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const ExplorerShowsHidden setting;
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  f.set_folder("folders", folder.utf8());
+  const auto items = items_of(f.child("folders"));
+  EXPECT_TRUE(has(items, L"Hidden"));
+  // Protected system folders stay out until the user turns that off too.
   EXPECT_FALSE(has(items, L"System Volume Information"));
 }
 
