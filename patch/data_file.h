@@ -22,13 +22,35 @@ enum class FileFault {
   other
 };
 
+// Where a refused file lies, for the advice that fits it: running as administrator helps only
+// under Program Files.
+enum class Refusal {
+  plain,             // a folder whose permissions do not let this account write
+  program_files,     // Program Files: an administrator may write there
+  protected_folder,  // Documents, Desktop and the rest, which Controlled folder access guards
+  network_share,     // a share that does not let this account write
+  unix_permissions   // Linux, or Wine on it: the folder's owner and mode, or a read-only mount
+};
+
 // A failed file operation, with the operating system's own words for why, and anything the
 // user should know beyond that.
 struct FileError {
   FileFault fault;
   std::string reason;
   std::string note = {};
+  Refusal refusal = Refusal::plain;
 };
+
+// What a refusal of path means, from where it lies: the folders of the system that it may lie
+// in (full paths as the system gives them, with backslashes), whether its drive is a network
+// drive, and whether the system keeps access as Unix mode bits (Linux, or Wine on it).
+struct Places {
+  std::vector<std::string> program_files;
+  std::vector<std::string> protected_folders;
+  bool network_drive = false;
+  bool unix_permissions = false;
+};
+Refusal refusal_of(std::string_view path, const Places& places);
 
 using FileStatus = std::optional<FileError>;
 

@@ -103,7 +103,7 @@ FileError system_error(int code) {
   if (code == EACCES || code == EPERM) fault = FileFault::access_denied;
   if (code == EROFS) fault = FileFault::write_protected;
   if (code == ETXTBSY || code == EBUSY) fault = FileFault::in_use;
-  return {fault, std::strerror(code)};
+  return {fault, std::strerror(code), {}, Refusal::unix_permissions};
 }
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {

@@ -169,6 +169,55 @@ TEST(RewriteFile, AWriteProtectedDriveIsSaidToBeSo) {
   EXPECT_EQ(prompt.find("read-only attribute"), std::string::npos) << prompt;
 }
 
+// Running as administrator helps only under Program Files; every other refusal gets the advice
+// that fits where the file lies.
+TEST(RewriteFile, EachKindOfRefusalGetsItsOwnAdvice) {
+  const Places windows{
+      .program_files = {"C:\\Program Files", "C:\\Program Files (x86)\\"},
+      .protected_folders = {"C:\\Users\\Ann\\Documents", "C:\\Users\\Ann\\Desktop"}};
+  Places mapped = windows;
+  mapped.network_drive = true;
+  Places wine = windows;
+  wine.unix_permissions = true;
+  const struct {
+    const char* path;
+    const Places& places;
+    Refusal refusal;
+    const char* advice;
+  } rows[] = {
+      {"C:\\Program Files\\Rockstar Games\\GTA San Andreas", windows, Refusal::program_files,
+       "Run as administrator"},
+      {"c:\\program files (x86)\\GTA San Andreas", windows, Refusal::program_files,
+       "Run as administrator"},
+      {"C:\\Program Files Mods\\GTA", windows, Refusal::plain, "Properties, Security"},
+      {"C:\\Users\\Ann\\Documents\\GTA San Andreas", windows, Refusal::protected_folder,
+       "Allow an app through Controlled folder access"},
+      {"C:\\Users\\Ann\\Desktop\\GTA", windows, Refusal::protected_folder,
+       "Windows Security may have blocked the change"},
+      {"\\\\nas\\games\\GTA San Andreas", windows, Refusal::network_share,
+       "The network share does not let this account write"},
+      {"G:\\GTA San Andreas", mapped, Refusal::network_share, "does not even see your mapped"},
+      {"D:\\Games\\GTA San Andreas", windows, Refusal::plain, "Properties, Security"},
+      {"C:\\Program Files\\GTA San Andreas", wine, Refusal::unix_permissions, "mounted read-only"},
+      {"Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\GTA", wine, Refusal::unix_permissions,
+       "owner and permissions"},
+  };
+  for (const auto& row : rows) {
+    const std::string file = std::string(row.path) + "\\data\\handling.cfg";
+    const Refusal refusal = refusal_of(file, row.places);
+    EXPECT_EQ(refusal, row.refusal) << row.path;
+    const std::string prompt =
+        failure_prompt(file, {FileFault::access_denied, "Access is denied.", {}, refusal});
+    EXPECT_NE(prompt.find(row.advice), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("administrator") != std::string::npos &&
+                  prompt.find("does not even see") == std::string::npos &&
+                  prompt.find("does not help") == std::string::npos,
+              row.refusal == Refusal::program_files)
+        << prompt;
+    EXPECT_TRUE(prompt.ends_with("The file was not changed.")) << prompt;
+  }
+}
+
 TEST(RewriteFile, ALinkStaysALinkToTheRewrittenFile) {
   GameFolder game;
   game.write("real.cfg", "STALLION old\r\nkeep\r\n");

@@ -1,6 +1,8 @@
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -98,6 +100,54 @@ std::wstring final_path(HANDLE file, const std::wstring& fallback) {
   return fallback;
 }
 
+// The places of this system that tell what a refusal of target means.
+Places places_of(const std::wstring& target) {
+  Places places;
+  places.unix_permissions = winapi::under_wine();
+  if (places.unix_permissions) return places;
+  const auto add = [](std::vector<std::string>& to, REFKNOWNFOLDERID id) {
+    wchar_t* path = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path))) {
+      to.push_back(winapi::narrow(path));
+    }
+    CoTaskMemFree(path);
+  };
+  add(places.program_files, FOLDERID_ProgramFiles);
+  add(places.program_files, FOLDERID_ProgramFilesX86);
+  // A 32-bit program is told the 32-bit folder for both; the other is in the environment.
+  wchar_t native[MAX_PATH] = {};
+  if (const DWORD n = GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH);
+      n > 0 && n < MAX_PATH) {
+    places.program_files.push_back(winapi::narrow(native));
+  }
+  // What Controlled folder access guards of the user's own.
+  for (const KNOWNFOLDERID& id : {FOLDERID_Documents, FOLDERID_Desktop, FOLDERID_Pictures,
+                                  FOLDERID_Videos, FOLDERID_Music, FOLDERID_Favorites}) {
+    add(places.protected_folders, id);
+  }
+  const std::wstring plain = winapi::plain_path(target);
+  if (plain.size() >= 3 && plain[1] == L':') {
+    places.network_drive = GetDriveTypeW(plain.substr(0, 3).c_str()) == DRIVE_REMOTE;
+  }
+  return places;
+}
+
+// A refusal, told apart by what it means to the user: a write-protected volume, or one of the
+// places where the advice differs.
+FileError refused(FileError error, const std::wstring& target) {
+  if (error.fault != FileFault::access_denied) return error;
+  wchar_t volume[MAX_PATH + 1] = {};
+  DWORD flags = 0;
+  if (GetVolumePathNameW(target.c_str(), volume, MAX_PATH) &&
+      GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+      (flags & FILE_READ_ONLY_VOLUME) != 0) {
+    error.fault = FileFault::write_protected;
+    return error;
+  }
+  error.refusal = refusal_of(winapi::narrow(winapi::plain_path(target)), places_of(target));
+  return error;
+}
+
 bool retryable(DWORD code) {
   return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
          code == ERROR_LOCK_VIOLATION;
@@ -165,7 +215,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
         return folder_not_file();
       }
     }
-    return system_error(static_cast<int>(code));
+    return refused(system_error(static_cast<int>(code)), name);
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return last_error();
@@ -304,7 +354,7 @@ FileStatus FileReplacement::open() {
     UniqueHandle probe(CreateFileW(d.target.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.valid()) return last_error();
+    if (!probe.valid()) return refused(last_error(), d.target);
     d.probed = true;
     d.target = final_path(probe.get(), d.target);
     d.have_original = GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original,
@@ -360,7 +410,7 @@ FileStatus FileReplacement::open() {
       }
       continue;
     }
-    if (code != ERROR_FILE_EXISTS) return system_error(static_cast<int>(code));
+    if (code != ERROR_FILE_EXISTS) return refused(system_error(static_cast<int>(code)), d.target);
     ++n;
   }
   return last_error();
@@ -459,7 +509,7 @@ FileStatus FileReplacement::commit() {
     // The probe could write and delete the file a moment ago: whoever blocks the replace now
     // holds the file open, which no administrator's rights would change.
     if (code == ERROR_ACCESS_DENIED && d.probed) error.fault = FileFault::in_use;
-    return error;
+    return refused(std::move(error), d.target);
   }
   d.committed = true;
   d.file.reset();

@@ -380,6 +380,27 @@ TEST(RewriteUnderWine, RewritesTheFilesOfEachMode) {
   }
 }
 
+// A drive that tests/wine_readonly mounted read-only: Wine reports no read-only volume and
+// answers "access denied", where running as administrator means nothing.
+TEST(RewriteUnderWine, AReadOnlyMountSaysWhatFitsThere) {
+  wchar_t drive[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"VQ_READONLY_DRIVE", drive, MAX_PATH) == 0) {
+    GTEST_SKIP() << "run by tests/wine_readonly";
+  }
+  HandlingInstall install(winapi::narrow(drive));
+  const auto& ui = install.ui;
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  const std::string& prompt = ui.boxes()[0].prompt;
+  EXPECT_EQ(ui.boxes()[0].title, "Error") << prompt;
+  EXPECT_TRUE(prompt.find("mounted read-only") != std::string::npos ||
+              prompt.find("The drive is write-protected") != std::string::npos)
+      << prompt;
+  EXPECT_EQ(prompt.find("administrator"), std::string::npos) << prompt;
+  std::string content;
+  ASSERT_FALSE(read_whole_file(winapi::narrow(drive) + "data\\handling.cfg", content));
+  EXPECT_EQ(content, "STALLION stock\r\n");
+}
+
 TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
   GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");

@@ -44,7 +44,60 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   return std::nullopt;
 }
 
+std::string_view refusal_advice(Refusal refusal) {
+  switch (refusal) {
+    case Refusal::program_files:
+      return "The game is under Program Files, where Windows lets only an administrator change "
+             "files: right-click Velquist.exe, choose \"Run as administrator\", and try "
+             "again.\n\n";
+    case Refusal::protected_folder:
+      return "Windows Security may have blocked the change: Controlled folder access guards this "
+             "folder, and running as administrator does not help. In Windows Security, open "
+             "Virus & threat protection, Ransomware protection, \"Allow an app through "
+             "Controlled folder access\", and add Velquist.exe; or move the game to another "
+             "folder.\n\n";
+    case Refusal::network_share:
+      return "The network share does not let this account write to it. Ask its owner for the "
+             "right to change files there, or copy the game to a drive of this computer. (A "
+             "program run as administrator does not even see your mapped drives.)\n\n";
+    case Refusal::unix_permissions:
+      return "The drive may be mounted read-only (a Windows partition after Windows hibernated, "
+             "a locked SD card), or the folder's owner and permissions do not let this account "
+             "write to it. Mount the drive for writing, or give your account write access to "
+             "the game's folder, and try again.\n\n";
+    case Refusal::plain:
+      break;
+  }
+  return "This account may not change files in this folder. Give it write access in the "
+         "folder's Properties, Security, or copy the game to a folder of your own, and try "
+         "again.\n\n";
+}
+
+bool under(std::string_view path, std::string_view folder) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  while (folder.ends_with('\\')) folder.remove_suffix(1);
+  if (folder.empty() || path.size() <= folder.size() || path[folder.size()] != '\\') return false;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (lower(path[i]) != lower(folder[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+Refusal refusal_of(std::string_view path, const Places& places) {
+  if (places.unix_permissions) return Refusal::unix_permissions;
+  if (path.starts_with("\\\\") || places.network_drive) return Refusal::network_share;
+  for (const std::string& folder : places.program_files) {
+    if (under(path, folder)) return Refusal::program_files;
+  }
+  for (const std::string& folder : places.protected_folders) {
+    if (under(path, folder)) return Refusal::protected_folder;
+  }
+  return Refusal::plain;
+}
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
                         FaultInjector inject, std::size_t* replaced) {
@@ -60,8 +113,7 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
   std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
   switch (error.fault) {
     case FileFault::access_denied:
-      prompt +=
-          "A game folder under Program Files may need Velquist to be run as administrator.\n\n";
+      prompt += refusal_advice(error.refusal);
       break;
     case FileFault::in_use:
       prompt += "Close the game and try again.\n\n";
