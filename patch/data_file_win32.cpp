@@ -26,8 +26,8 @@ namespace {
 
 constexpr wchar_t temp_mark[] = L"~vq";
 constexpr wchar_t temp_suffix[] = L".tmp";
-// How long a replace that another program blocks for a moment (a virus scanner, the search
-// indexer) is tried again before it counts as failed.
+// How long a hold of the data file by another program for a moment (a virus scanner, the search
+// indexer) is waited out, at every step that opens or replaces it, before it counts as failed.
 constexpr ULONGLONG retry_ms = 2000;
 
 FileError last_error() { return system_error(static_cast<int>(GetLastError())); }
@@ -148,6 +148,26 @@ FileError refused(FileError error, const std::wstring& target) {
   return error;
 }
 
+// Opens the data file, waiting out a program that holds it for a moment (a virus scanner, the
+// search indexer) for as long as the replace would; a hold that outlasts that is the game's.
+UniqueHandle open_waiting(const std::wstring& name, DWORD access, DWORD flags) {
+  const ULONGLONG until = GetTickCount64() + retry_ms;
+  DWORD pause = 10;
+  for (;;) {
+    UniqueHandle file(CreateFileW(name.c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr));
+    const DWORD code = GetLastError();
+    if (file.valid() || (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION) ||
+        GetTickCount64() >= until) {
+      SetLastError(code);
+      return file;
+    }
+    Sleep(pause);
+    pause = std::min<DWORD>(pause * 2, 200);
+  }
+}
+
 bool retryable(DWORD code) {
   return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
          code == ERROR_LOCK_VIOLATION;
@@ -204,9 +224,7 @@ FileError system_error(int code) {
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
   const std::wstring name = long_path(widen(path));
-  UniqueHandle file(CreateFileW(name.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueHandle file = open_waiting(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
   if (!file.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_ACCESS_DENIED) {
@@ -351,18 +369,15 @@ FileStatus FileReplacement::open() {
     }
     // A handle held elsewhere without write or delete sharing (the game running) would make the
     // final replace fail; find out now, before anything is written.
-    UniqueHandle probe(CreateFileW(d.target.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle probe = open_waiting(d.target, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
+                                      FILE_ATTRIBUTE_NORMAL);
     if (!probe.valid()) return refused(last_error(), d.target);
     d.probed = true;
     d.target = final_path(probe.get(), d.target);
     d.have_original = GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original,
                                                    sizeof d.original) != 0;
     // Read through a handle of its own: the right to read them is not the right to write.
-    const UniqueHandle reader(CreateFileW(d.target.c_str(), READ_CONTROL,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL);
     if (reader.valid()) d.permissions = permissions_of(reader.get());
     // Litter of killed rewrites goes only while the file itself is there: without it, a
     // temporary file may be the only copy. One that a live rewrite holds cannot be deleted.

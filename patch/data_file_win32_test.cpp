@@ -106,6 +106,22 @@ TEST(RewriteOnWindows, AReplaceThatAScannerBlocksForAMomentIsTriedAgain) {
   }
 }
 
+// A scanner that holds the file for a moment as the rewrite begins: the read, the check that the
+// file may be replaced, and the replace each wait it out.
+TEST(RewriteOnWindows, AHoldForAMomentAtTheStartIsWaitedOut) {
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
+    GameFolder game;
+    game.write("handling.cfg", "STALLION stock\r\n");
+    const Holder scanner(game.file("handling.cfg"), share, 300);
+    ASSERT_TRUE(scanner.holds());
+    HandlingInstall install(game.game_path());
+    const auto& ui = install.ui;
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].title, "Done!") << share << ": " << ui.boxes()[0].prompt;
+    EXPECT_EQ(game.read("handling.cfg"), install.m.han_line + "\r\n") << share;
+  }
+}
+
 TEST(RewriteOnWindows, AReplaceBlockedAfterASuccessfulProbeIsReportedAsInUse) {
   GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");
