@@ -37,17 +37,10 @@ std::vector<drives::Drive> machine_drives() {
   return out;
 }
 
-// Turns off the system's own "insert a disk" box for as long as a drive is being asked.
-struct QuietDriveErrors {
-  UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  ~QuietDriveErrors() { SetErrorMode(old); }
-};
-
 }  // namespace
 
 void DriveList::create() {
   make_window(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0);
-  const QuietDriveErrors quiet;
   entries_ = drives::entries(machine_drives(), [](const std::string& root) {
     wchar_t volume[MAX_PATH + 1] = {};
     if (!GetVolumeInformationW(winapi::widen(root).c_str(), volume, MAX_PATH + 1, nullptr, nullptr,
@@ -106,7 +99,6 @@ void DriveList::input(drives::Input what) {
   const std::string root = entries_[static_cast<std::size_t>(picked)].root;
   DWORD error = 0;
   {
-    const QuietDriveErrors quiet;
     if (GetFileAttributesW(winapi::widen(root).c_str()) == INVALID_FILE_ATTRIBUTES) {
       error = GetLastError();
     }

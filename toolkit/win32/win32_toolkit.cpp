@@ -43,6 +43,10 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program&
       form_class_(widen(program.name) + L"Form"),
       frame_class_(widen(program.name) + L"Frame"),
       image_class_(widen(program.name) + L"Image") {
+  // No "There is no disk in the drive" box of the system's, from the drive list, the folder list
+  // or a rewrite on an empty card reader: the program says so in its own box. The setting is the
+  // process's, kept from the start.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);

@@ -350,6 +350,14 @@ TEST(Win32FolderList, ListsFoldersDeeperThan260Characters) {
   }
 }
 
+// An empty card reader or disc drive answers the folder list and a rewrite as well as the drive
+// list with the program's own box, never the system's "There is no disk in the drive".
+TEST(Win32Toolkit, TurnsTheSystemsNoDiskBoxOffForTheWholeProcess) {
+  SetErrorMode(0);
+  const Rig rig;
+  EXPECT_NE(GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
+}
+
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
