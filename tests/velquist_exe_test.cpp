@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "patch/module1.h"
@@ -193,6 +195,242 @@ TEST(VelquistExe, ImportsNoDllButWindowsOwn) {
   EXPECT_GT(count, 0);
 }
 
+// The oldest Windows the program runs on is 7: it says so in its header, so that Vista refuses it
+// cleanly, and takes from the system at load only what Windows 7 has. Every function below was
+// checked against its documented minimum version; what is newer is looked up at run time.
+TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
+  const std::vector<char> image = program_image();
+  const IMAGE_NT_HEADERS* nt = headers_of(image);
+  ASSERT_NE(nt, nullptr);
+  EXPECT_EQ(nt->OptionalHeader.MajorSubsystemVersion, 6);
+  EXPECT_EQ(nt->OptionalHeader.MinorSubsystemVersion, 1);
+  EXPECT_EQ(nt->OptionalHeader.MajorOperatingSystemVersion, 6);
+  EXPECT_EQ(nt->OptionalHeader.MinorOperatingSystemVersion, 1);
+  const std::map<std::string, std::set<std::string>> windows7 = {
+      {"kernel32.dll",
+       {"AddVectoredExceptionHandler",
+        "CloseHandle",
+        "CompareStringOrdinal",
+        "CreateEventA",
+        "CreateFileW",
+        "CreateSemaphoreA",
+        "DeleteCriticalSection",
+        "DeleteFileW",
+        "DuplicateHandle",
+        "EnterCriticalSection",
+        "ExitProcess",
+        "FindClose",
+        "FindFirstFileExW",
+        "FindNextFileW",
+        "FlushFileBuffers",
+        "FormatMessageW",
+        "FreeLibrary",
+        "GetCurrentProcess",
+        "GetCurrentProcessId",
+        "GetCurrentThread",
+        "GetCurrentThreadId",
+        "GetDriveTypeW",
+        "GetEnvironmentVariableW",
+        "GetErrorMode",
+        "GetFileAttributesW",
+        "GetFileInformationByHandle",
+        "GetFileInformationByHandleEx",
+        "GetFileSizeEx",
+        "GetFinalPathNameByHandleW",
+        "GetFullPathNameW",
+        "GetHandleInformation",
+        "GetLastError",
+        "GetLogicalDriveStringsW",
+        "GetModuleFileNameW",
+        "GetModuleHandleA",
+        "GetModuleHandleW",
+        "GetProcAddress",
+        "GetProcessAffinityMask",
+        "GetStartupInfoA",
+        "GetSystemTimeAsFileTime",
+        "GetThreadContext",
+        "GetThreadPriority",
+        "GetTickCount64",
+        "GetVolumeInformationW",
+        "GetVolumePathNameW",
+        "GlobalAlloc",
+        "GlobalFree",
+        "GlobalLock",
+        "GlobalUnlock",
+        "InitializeCriticalSection",
+        "IsDBCSLeadByteEx",
+        "IsDebuggerPresent",
+        "LeaveCriticalSection",
+        "LoadLibraryA",
+        "LoadLibraryExW",
+        "LoadLibraryW",
+        "LocalFree",
+        "MoveFileExW",
+        "MulDiv",
+        "MultiByteToWideChar",
+        "OpenProcess",
+        "OutputDebugStringA",
+        "RaiseException",
+        "ReadFile",
+        "ReleaseSemaphore",
+        "RemoveVectoredExceptionHandler",
+        "ResetEvent",
+        "ResumeThread",
+        "RtlCaptureContext",
+        "RtlLookupFunctionEntry",
+        "RtlUnwindEx",
+        "RtlVirtualUnwind",
+        "SetErrorMode",
+        "SetEvent",
+        "SetFileInformationByHandle",
+        "SetLastError",
+        "SetProcessAffinityMask",
+        "SetThreadContext",
+        "SetThreadPriority",
+        "SetUnhandledExceptionFilter",
+        "Sleep",
+        "SuspendThread",
+        "TlsAlloc",
+        "TlsGetValue",
+        "TlsSetValue",
+        "TryEnterCriticalSection",
+        "VirtualProtect",
+        "VirtualQuery",
+        "WaitForMultipleObjects",
+        "WaitForSingleObject",
+        "WideCharToMultiByte",
+        "WriteFile",
+        "__C_specific_handler"}},
+      {"gdi32.dll",
+       {"CreateCompatibleDC",
+        "CreateFontW",
+        "CreatePen",
+        "CreateSolidBrush",
+        "DeleteDC",
+        "DeleteObject",
+        "EnumFontFamiliesExW",
+        "GetDeviceCaps",
+        "GetGlyphIndicesW",
+        "GetObjectW",
+        "GetTextExtentPoint32W",
+        "GetTextMetricsW",
+        "Rectangle",
+        "SelectObject",
+        "SetBkColor",
+        "SetBkMode",
+        "SetBrushOrgEx",
+        "SetStretchBltMode",
+        "SetTextColor",
+        "StretchBlt"}},
+      {"advapi32.dll",
+       {"EqualSid", "GetAce", "GetAclInformation", "GetSecurityDescriptorControl",
+        "GetSecurityInfo", "GetTokenInformation", "InitializeSecurityDescriptor",
+        "OpenProcessToken", "SetSecurityDescriptorDacl", "SetSecurityInfo"}},
+      {"user32.dll",
+       {"BeginPaint",
+        "CallWindowProcW",
+        "CloseClipboard",
+        "CreateWindowExW",
+        "DefWindowProcW",
+        "DestroyIcon",
+        "DestroyWindow",
+        "DispatchMessageW",
+        "DrawEdge",
+        "DrawFocusRect",
+        "DrawTextW",
+        "EmptyClipboard",
+        "EnableWindow",
+        "EndPaint",
+        "FillRect",
+        "GetClassInfoExW",
+        "GetClassLongPtrW",
+        "GetClassLongW",
+        "GetClientRect",
+        "GetDC",
+        "GetFocus",
+        "GetKeyState",
+        "GetMessageW",
+        "GetMonitorInfoW",
+        "GetSysColor",
+        "GetSysColorBrush",
+        "GetSystemMetrics",
+        "GetWindowLongPtrW",
+        "GetWindowLongW",
+        "GetWindowRect",
+        "GetWindowTextLengthW",
+        "GetWindowTextW",
+        "InvalidateRect",
+        "IsChild",
+        "IsWindow",
+        "IsWindowEnabled",
+        "IsWindowVisible",
+        "KillTimer",
+        "LoadCursorW",
+        "LoadImageW",
+        "MessageBoxW",
+        "MonitorFromWindow",
+        "MoveWindow",
+        "OpenClipboard",
+        "PostMessageW",
+        "PostQuitMessage",
+        "PtInRect",
+        "RedrawWindow",
+        "RegisterClassExW",
+        "ReleaseCapture",
+        "ReleaseDC",
+        "SendMessageW",
+        "SetCapture",
+        "SetClipboardData",
+        "SetCursor",
+        "SetFocus",
+        "SetForegroundWindow",
+        "SetTimer",
+        "SetWindowLongPtrW",
+        "SetWindowLongW",
+        "SetWindowPos",
+        "SetWindowTextW",
+        "ShowWindow",
+        "SystemParametersInfoW",
+        "TranslateMessage"}},
+      {"ole32.dll", {"CoCreateInstance", "CoTaskMemFree", "OleInitialize", "OleUninitialize"}},
+      {"shell32.dll", {"SHGetKnownFolderPath", "SHGetSetSettings", "ShellExecuteA"}},
+  };
+  const auto* sections = IMAGE_FIRST_SECTION(nt);
+  const auto at = [&](DWORD rva) -> const char* {
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+      const auto& s = sections[i];
+      if (rva >= s.VirtualAddress && rva < s.VirtualAddress + s.Misc.VirtualSize) {
+        return image.data() + (rva - s.VirtualAddress + s.PointerToRawData);
+      }
+    }
+    return nullptr;
+  };
+  const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+      at(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress));
+  ASSERT_NE(entry, nullptr);
+  int checked = 0;
+  for (; entry->Name != 0; ++entry) {
+    std::string dll = at(entry->Name);
+    for (char& c : dll) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    // The C runtime's DLL has been part of every Windows since 2000.
+    if (dll == "msvcrt.dll") continue;
+    const auto known = windows7.find(dll);
+    ASSERT_NE(known, windows7.end()) << dll;
+    const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+        at(entry->OriginalFirstThunk != 0 ? entry->OriginalFirstThunk : entry->FirstThunk));
+    for (; thunk != nullptr && thunk->u1.AddressOfData != 0; ++thunk) {
+      ASSERT_FALSE(IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) << dll << " by number";
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
+          at(static_cast<DWORD>(thunk->u1.AddressOfData)));
+      const std::string name = reinterpret_cast<const char*>(by_name->Name);
+      EXPECT_TRUE(known->second.contains(name))
+          << dll << " " << name << ": check its minimum Windows version, then list it here";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100);
+}
+
 // Windows may refuse to start a program whose manifest names another architecture than its own.
 TEST(VelquistExe, ItsManifestNamesItsOwnArchitecture) {
   const std::vector<char> image = program_image();
@@ -213,6 +451,9 @@ TEST(VelquistExe, ItsManifestNamesItsOwnArchitecture) {
       manifest.find("name=\"Velquist\" version=\"1.0.0.2\" processorArchitecture=\"" + own + "\""),
       std::string::npos)
       << manifest.substr(0, 300);
+  // Windows 10 before 1703 knows only PerMonitor, and would run a program that names just
+  // PerMonitorV2 unaware of DPI, blurred.
+  EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
 }
 
 TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
