@@ -131,9 +131,10 @@ void FolderList::open_highlighted() {
   const LRESULT index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return;
   const std::string path = paths_[static_cast<std::size_t>(index)];
-  // A folder that could not be opened was not opened: the current one stays, and is marked.
+  // A folder that could not be opened was not opened: the current one stays, listed again so
+  // that a folder that went since is no longer offered, and is marked.
   if (!open(path)) {
-    SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current_), 0);
+    show(folder_, true);
     return;
   }
   form_.raise(name(), Event::change);

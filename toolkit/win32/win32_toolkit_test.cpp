@@ -308,7 +308,7 @@ TEST(Win32FolderList, OffersHiddenFoldersWhereTheUserHasExplorerShowThem) {
 
 // A folder that cannot be opened (here one that went after the list showed it) was not opened:
 // the list stays where it was, says why, and reports no change.
-TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
+TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListSaysWhyAndListsItAgain) {
   FolderListRig folders(L"folder", {L"Gone"});
   const testing::TempFolder& folder = folders.folder;
   Win32Form& f = folders.f;
@@ -327,7 +327,11 @@ TEST(Win32FolderList, AFolderThatCannotBeOpenedKeepsTheListAndSaysWhy) {
   EXPECT_NE(error.prompt().find(L"cannot be opened"), std::wstring::npos) << narrow(error.prompt());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(f.folder("folders"), folder.utf8());
-  EXPECT_EQ(items_of(list), items);
+  // Listed again, so that the folder that went cannot be hit twice.
+  auto left = items;
+  left.erase(left.begin() + at);
+  EXPECT_EQ(items_of(list), left);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), at - 1) << "the current folder is marked";
 }
 
 // Deeper than MAX_PATH, in the long form the file layer uses too.
