@@ -115,7 +115,11 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     const std::string path = game_path + rel_path;
     shown = shown_path(game_path, rel_path);
     std::size_t replaced = 0;
-    error = rewrite_file(path, key, new_line, {}, &replaced);
+    {
+      // A large file takes a moment.
+      const tk::Busy busy(ui_);
+      error = rewrite_file(path, key, new_line, {}, &replaced);
+    }
     if (!error) {
       ui_.message_box("Done!", tk::mb_ok_information, "Done!");
       if (replaced == 0) {

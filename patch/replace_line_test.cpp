@@ -77,6 +77,10 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
     rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
     EXPECT_EQ(rig.game.read("carcols.dat"), c.after) << c.what;
     EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
+    // The wait cursor showed for the rewrite alone: every box came after it (the headless
+    // toolkit refuses a box while busy).
+    EXPECT_EQ(rig.ui.busy_spans(), 1) << c.what;
+    EXPECT_FALSE(rig.ui.busy()) << c.what;
     if (!c.no_line_of_the_car) {
       rig.expect_done();
       continue;

@@ -108,6 +108,20 @@ class Toolkit {
   virtual std::optional<std::string> set_clipboard_text(std::string_view text) = 0;
   // Asks the system shell to open file with verb; the result is not reported.
   virtual void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) = 0;
+  // Shows the wait cursor while on: the program is at work and takes no input meanwhile.
+  virtual void set_busy(bool busy) = 0;
+};
+
+// The wait cursor for as long as it lives.
+class Busy {
+ public:
+  explicit Busy(Toolkit& toolkit) : toolkit_(toolkit) { toolkit_.set_busy(true); }
+  ~Busy() { toolkit_.set_busy(false); }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  Toolkit& toolkit_;
 };
 
 }  // namespace tk

@@ -304,7 +304,14 @@ void HeadlessToolkit::show_modal(Form& form) {
   if (f.loaded()) throw UnexpectedUi("the modal window " + name + " was left open");
 }
 
+void HeadlessToolkit::set_busy(bool busy) {
+  if (busy && !busy_) ++busy_spans_;
+  busy_ = busy;
+}
+
 int HeadlessToolkit::message_box(std::string_view prompt, int style, std::string_view title) {
+  // A box under the wait cursor would be answered by a player told to wait.
+  if (busy_) throw UnexpectedUi("a box while busy: " + std::string(title));
   boxes_.push_back({std::string(prompt), style, std::string(title)});
   if (answers_.empty() && answerer_) return answerer_(boxes_.back());
   if (answers_.empty()) {

@@ -146,6 +146,7 @@ class HeadlessToolkit : public Toolkit {
   std::string program_folder() const override { return program_folder_; }
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
+  void set_busy(bool busy) override;
 
   // The test's side.
   void answer(int code) { answers_.push_back(code); }
@@ -165,6 +166,9 @@ class HeadlessToolkit : public Toolkit {
   void set_clipboard(std::string text) { clipboard_ = std::move(text); }
   void hold_clipboard(bool held) { clipboard_held_ = held; }
   const std::vector<ShellRequest>& shell_requests() const { return shell_requests_; }
+  // How many times the wait cursor came on; it is off again now unless busy().
+  int busy_spans() const { return busy_spans_; }
+  bool busy() const { return busy_; }
   HeadlessForm* form(std::string_view layout_name) const;
   const HeadlessForm* modal() const { return modal_.empty() ? nullptr : modal_.back(); }
 
@@ -184,6 +188,8 @@ class HeadlessToolkit : public Toolkit {
   std::vector<ShellRequest> shell_requests_;
   std::int64_t now_ = 0;
   std::uintptr_t next_handle_ = 0x1000;
+  bool busy_ = false;
+  int busy_spans_ = 0;
 };
 
 }  // namespace tk::headless

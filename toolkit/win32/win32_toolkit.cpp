@@ -160,6 +160,16 @@ int Win32Toolkit::message_box(std::string_view prompt, int style, std::string_vi
 
 void Win32Toolkit::end_program() { ExitProcess(0); }
 
+// No message is handled while the program is at work, so nothing sets the cursor back meanwhile.
+void Win32Toolkit::set_busy(bool busy) {
+  if (busy) {
+    before_busy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  } else {
+    SetCursor(before_busy_ != nullptr ? before_busy_ : LoadCursorW(nullptr, IDC_ARROW));
+    before_busy_ = nullptr;
+  }
+}
+
 std::string Win32Toolkit::program_folder() const {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -33,6 +33,7 @@ class Win32Toolkit : public Toolkit {
   std::string program_folder() const override;
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
+  void set_busy(bool busy) override;
 
   // Runs the message loop until the window is gone or the program is asked to quit, and gives
   // the exit code. A failure inside a handler comes out of here as the exception it was. The
@@ -71,8 +72,9 @@ class Win32Toolkit : public Toolkit {
   BYTE charset_;
   std::vector<Win32Form*> forms_;
   std::exception_ptr failure_;
-  const Form* main_ = nullptr;  // the window run() was given, while it runs
-  ComSession com_;              // before what holds COM objects, so that it ends after them
+  const Form* main_ = nullptr;     // the window run() was given, while it runs
+  HCURSOR before_busy_ = nullptr;  // the cursor the wait cursor took the place of
+  ComSession com_;                 // before what holds COM objects, so that it ends after them
   Accessibility accessibility_{com_};
 };
 

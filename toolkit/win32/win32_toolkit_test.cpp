@@ -362,6 +362,17 @@ TEST(Win32Toolkit, TurnsTheSystemsNoDiskBoxOffForTheWholeProcess) {
   EXPECT_NE(GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
 }
 
+TEST(Win32Toolkit, ShowsTheWaitCursorWhileBusy) {
+  Rig rig;
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  {
+    const Busy busy(rig.toolkit);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+  }
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
