@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "patch/module1.h"
@@ -206,195 +205,58 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
   EXPECT_EQ(nt->OptionalHeader.MinorSubsystemVersion, 1);
   EXPECT_EQ(nt->OptionalHeader.MajorOperatingSystemVersion, 6);
   EXPECT_EQ(nt->OptionalHeader.MinorOperatingSystemVersion, 1);
-  const std::map<std::string, std::set<std::string>> windows7 = {
+  // Names separated by spaces, per DLL.
+  const std::map<std::string, std::string> windows7 = {
       {"kernel32.dll",
-       {"AddVectoredExceptionHandler",
-        "CloseHandle",
-        "CompareStringOrdinal",
-        "CreateEventA",
-        "CreateFileW",
-        "CreateSemaphoreA",
-        "DeleteCriticalSection",
-        "DeleteFileW",
-        "DuplicateHandle",
-        "EnterCriticalSection",
-        "ExitProcess",
-        "FindClose",
-        "FindFirstFileExW",
-        "FindNextFileW",
-        "FlushFileBuffers",
-        "FormatMessageW",
-        "FreeLibrary",
-        "GetCurrentProcess",
-        "GetCurrentProcessId",
-        "GetCurrentThread",
-        "GetCurrentThreadId",
-        "GetDriveTypeW",
-        "GetEnvironmentVariableW",
-        "GetErrorMode",
-        "GetFileAttributesW",
-        "GetFileInformationByHandle",
-        "GetFileInformationByHandleEx",
-        "GetFileSizeEx",
-        "GetFinalPathNameByHandleW",
-        "GetFullPathNameW",
-        "GetHandleInformation",
-        "GetLastError",
-        "GetLogicalDriveStringsW",
-        "GetModuleFileNameW",
-        "GetModuleHandleA",
-        "GetModuleHandleW",
-        "GetProcAddress",
-        "GetProcessAffinityMask",
-        "GetStartupInfoA",
-        "GetSystemTimeAsFileTime",
-        "GetThreadContext",
-        "GetThreadPriority",
-        "GetTickCount64",
-        "GetVolumeInformationW",
-        "GetVolumePathNameW",
-        "GlobalAlloc",
-        "GlobalFree",
-        "GlobalLock",
-        "GlobalUnlock",
-        "InitializeCriticalSection",
-        "IsDBCSLeadByteEx",
-        "IsDebuggerPresent",
-        "LeaveCriticalSection",
-        "LoadLibraryA",
-        "LoadLibraryExW",
-        "LoadLibraryW",
-        "LocalFree",
-        "MoveFileExW",
-        "MulDiv",
-        "MultiByteToWideChar",
-        "OpenProcess",
-        "OutputDebugStringA",
-        "RaiseException",
-        "ReadFile",
-        "ReleaseSemaphore",
-        "RemoveVectoredExceptionHandler",
-        "ResetEvent",
-        "ResumeThread",
-        "RtlCaptureContext",
-        "RtlLookupFunctionEntry",
-        "RtlUnwindEx",
-        "RtlVirtualUnwind",
-        "SetErrorMode",
-        "SetEvent",
-        "SetFileInformationByHandle",
-        "SetLastError",
-        "SetProcessAffinityMask",
-        "SetThreadContext",
-        "SetThreadPriority",
-        "SetUnhandledExceptionFilter",
-        "Sleep",
-        "SuspendThread",
-        "TlsAlloc",
-        "TlsGetValue",
-        "TlsSetValue",
-        "TryEnterCriticalSection",
-        "VirtualProtect",
-        "VirtualQuery",
-        "WaitForMultipleObjects",
-        "WaitForSingleObject",
-        "WideCharToMultiByte",
-        "WriteFile",
-        "__C_specific_handler"}},
+       "AddVectoredExceptionHandler CloseHandle CompareStringOrdinal CreateEventA "
+       "CreateFileW CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle "
+       "EnterCriticalSection ExitProcess FindClose FindFirstFileExW FindNextFileW "
+       "FlushFileBuffers FormatMessageW FreeLibrary GetCurrentProcess "
+       "GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDriveTypeW "
+       "GetEnvironmentVariableW GetErrorMode GetFileAttributesW "
+       "GetFileInformationByHandle GetFileInformationByHandleEx GetFileSizeEx "
+       "GetFinalPathNameByHandleW GetFullPathNameW GetHandleInformation GetLastError "
+       "GetLogicalDriveStringsW GetModuleFileNameW GetModuleHandleA GetModuleHandleW "
+       "GetProcAddress GetProcessAffinityMask GetStartupInfoA GetSystemTimeAsFileTime "
+       "GetThreadContext GetThreadPriority GetTickCount64 GetVolumeInformationW "
+       "GetVolumePathNameW GlobalAlloc GlobalFree GlobalLock GlobalUnlock "
+       "InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent "
+       "LeaveCriticalSection LoadLibraryA LoadLibraryExW LoadLibraryW LocalFree "
+       "MoveFileExW MulDiv MultiByteToWideChar OpenProcess OutputDebugStringA "
+       "RaiseException ReadFile ReleaseSemaphore RemoveVectoredExceptionHandler "
+       "ResetEvent ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx "
+       "RtlVirtualUnwind SetErrorMode SetEvent SetFileInformationByHandle SetLastError "
+       "SetProcessAffinityMask SetThreadContext SetThreadPriority "
+       "SetUnhandledExceptionFilter Sleep SuspendThread TlsAlloc TlsGetValue "
+       "TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery "
+       "WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile "
+       "__C_specific_handler "},
       {"gdi32.dll",
-       {"CreateCompatibleDC",
-        "CreateFontW",
-        "CreatePen",
-        "CreateSolidBrush",
-        "DeleteDC",
-        "DeleteObject",
-        "EnumFontFamiliesExW",
-        "GetDeviceCaps",
-        "GetGlyphIndicesW",
-        "GetObjectW",
-        "GetTextExtentPoint32W",
-        "GetTextMetricsW",
-        "Rectangle",
-        "SelectObject",
-        "SetBkColor",
-        "SetBkMode",
-        "SetBrushOrgEx",
-        "SetStretchBltMode",
-        "SetTextColor",
-        "StretchBlt"}},
+       "CreateCompatibleDC CreateFontW CreatePen CreateSolidBrush DeleteDC DeleteObject "
+       "EnumFontFamiliesExW GetDeviceCaps GetGlyphIndicesW GetObjectW "
+       "GetTextExtentPoint32W GetTextMetricsW Rectangle SelectObject SetBkColor "
+       "SetBkMode SetBrushOrgEx SetStretchBltMode SetTextColor StretchBlt "},
       {"advapi32.dll",
-       {"EqualSid", "GetAce", "GetAclInformation", "GetSecurityDescriptorControl",
-        "GetSecurityInfo", "GetTokenInformation", "InitializeSecurityDescriptor",
-        "OpenProcessToken", "SetSecurityDescriptorDacl", "SetSecurityInfo"}},
+       "EqualSid GetAce GetAclInformation GetSecurityDescriptorControl GetSecurityInfo "
+       "GetTokenInformation InitializeSecurityDescriptor OpenProcessToken "
+       "SetSecurityDescriptorDacl SetSecurityInfo "},
       {"user32.dll",
-       {"BeginPaint",
-        "CallWindowProcW",
-        "CloseClipboard",
-        "CreateWindowExW",
-        "DefWindowProcW",
-        "DestroyIcon",
-        "DestroyWindow",
-        "DispatchMessageW",
-        "DrawEdge",
-        "DrawFocusRect",
-        "DrawTextW",
-        "EmptyClipboard",
-        "EnableWindow",
-        "EndPaint",
-        "FillRect",
-        "GetClassInfoExW",
-        "GetClassLongPtrW",
-        "GetClassLongW",
-        "GetClientRect",
-        "GetDC",
-        "GetFocus",
-        "GetKeyState",
-        "GetMessageW",
-        "GetMonitorInfoW",
-        "GetSysColor",
-        "GetSysColorBrush",
-        "GetSystemMetrics",
-        "GetWindowLongPtrW",
-        "GetWindowLongW",
-        "GetWindowRect",
-        "GetWindowTextLengthW",
-        "GetWindowTextW",
-        "InvalidateRect",
-        "IsChild",
-        "IsWindow",
-        "IsWindowEnabled",
-        "IsWindowVisible",
-        "KillTimer",
-        "LoadCursorW",
-        "LoadImageW",
-        "MessageBoxW",
-        "MonitorFromWindow",
-        "MoveWindow",
-        "OpenClipboard",
-        "PostMessageW",
-        "PostQuitMessage",
-        "PtInRect",
-        "RedrawWindow",
-        "RegisterClassExW",
-        "ReleaseCapture",
-        "ReleaseDC",
-        "SendMessageW",
-        "SetCapture",
-        "SetClipboardData",
-        "SetCursor",
-        "SetFocus",
-        "SetForegroundWindow",
-        "SetTimer",
-        "SetWindowLongPtrW",
-        "SetWindowLongW",
-        "SetWindowPos",
-        "SetWindowTextW",
-        "ShowWindow",
-        "SystemParametersInfoW",
-        "TranslateMessage"}},
-      {"ole32.dll", {"CoCreateInstance", "CoTaskMemFree", "OleInitialize", "OleUninitialize"}},
-      {"shell32.dll", {"SHGetKnownFolderPath", "SHGetSetSettings", "ShellExecuteA"}},
+       "BeginPaint CallWindowProcW CloseClipboard CreateWindowExW DefWindowProcW "
+       "DestroyIcon DestroyWindow DispatchMessageW DrawEdge DrawFocusRect DrawTextW "
+       "EmptyClipboard EnableWindow EndPaint FillRect GetClassInfoExW GetClassLongPtrW "
+       "GetClassLongW GetClientRect GetDC GetFocus GetKeyState GetMessageW "
+       "GetMonitorInfoW GetSysColor GetSysColorBrush GetSystemMetrics GetWindowLongPtrW "
+       "GetWindowLongW GetWindowRect GetWindowTextLengthW GetWindowTextW InvalidateRect "
+       "IsChild IsWindow IsWindowEnabled IsWindowVisible KillTimer LoadCursorW "
+       "LoadImageW MessageBoxW MonitorFromWindow MoveWindow OpenClipboard PostMessageW "
+       "PostQuitMessage PtInRect RedrawWindow RegisterClassExW ReleaseCapture ReleaseDC "
+       "SendMessageW SetCapture SetClipboardData SetCursor SetFocus SetForegroundWindow "
+       "SetTimer SetWindowLongPtrW SetWindowLongW SetWindowPos SetWindowTextW "
+       "ShowWindow SystemParametersInfoW TranslateMessage "},
+      {"ole32.dll", "CoCreateInstance CoTaskMemFree OleInitialize OleUninitialize "},
+      {"shell32.dll", "SHGetKnownFolderPath SHGetSetSettings ShellExecuteA "},
   };
+
   const auto* sections = IMAGE_FIRST_SECTION(nt);
   const auto at = [&](DWORD rva) -> const char* {
     for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
@@ -423,7 +285,7 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
       const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
           at(static_cast<DWORD>(thunk->u1.AddressOfData)));
       const std::string name = reinterpret_cast<const char*>(by_name->Name);
-      EXPECT_TRUE(known->second.contains(name))
+      EXPECT_NE((" " + known->second).find(" " + name + " "), std::string::npos)
           << dll << " " << name << ": check its minimum Windows version, then list it here";
       ++checked;
     }
@@ -717,6 +579,23 @@ TEST(VelquistExe, ClosingTheMainWindowUnderTheFolderDialogEndsTheProgramAndWrite
     app.ended_with(3000);
   }
   EXPECT_EQ(code, 0) << "the program went on after its main window had gone";
+  EXPECT_EQ(game.read("carmods.dat"), "stallion, nto_b_l\r\n");
+}
+
+// A close that another program sends, rather than posts, is handled inside the dialog's wait
+// for messages, which nothing else wakes: the program must still end at once.
+TEST(VelquistExe, ACloseSentFromOutsideUnderTheFolderDialogEndsTheProgramAtOnce) {
+  testing::GameFolder game;
+  game.write("carmods.dat", "stallion, nto_b_l\r\n");
+  Running app(program_in(game.data().parent_path()));
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  press_install(main, L"carmods.dat");
+  ASSERT_NE(wait_for_window(L"VelquistForm", L"Select San Andreas Direction"), nullptr);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(main, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result);
+  EXPECT_EQ(app.ended_with(3000), 0) << "the program was still up after its main window went";
   EXPECT_EQ(game.read("carmods.dat"), "stallion, nto_b_l\r\n");
 }
 

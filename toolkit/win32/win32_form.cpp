@@ -92,6 +92,13 @@ void Win32Form::destroy() {
   DestroyWindow(hwnd_);
   hwnd_ = nullptr;
   for (const auto& w : widgets_) w->forget_window();
+  wake_if_main();
+}
+
+// The program's window went, perhaps inside a message another program sent, which a message
+// loop handles without waking: it is woken, so that it ends the program now.
+void Win32Form::wake_if_main() const {
+  if (toolkit_.main_ == this) PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 void Win32Form::create_controls() {
@@ -419,6 +426,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY:
       hwnd_ = nullptr;
       for (const auto& w : widgets_) w->forget_window();
+      wake_if_main();
       break;
     default:
       break;

@@ -81,6 +81,7 @@ class Win32Form : public Form {
   void describe_for_screen_readers();
 
  private:
+  void wake_if_main() const;
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   template <typename T>
