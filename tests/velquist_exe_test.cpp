@@ -241,7 +241,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetTokenInformation InitializeSecurityDescriptor OpenProcessToken "
        "SetSecurityDescriptorDacl SetSecurityInfo "},
       {"user32.dll",
-       "BeginPaint CallWindowProcW CloseClipboard CreateWindowExW DefWindowProcW "
+       "BeginPaint FrameRect InflateRect CallWindowProcW CloseClipboard CreateWindowExW "
+       "DefWindowProcW "
        "DestroyIcon DestroyWindow DispatchMessageW DrawEdge DrawFocusRect DrawTextW "
        "EmptyClipboard EnableWindow EndPaint FillRect GetClassInfoExW GetClassLongPtrW "
        "GetClassLongW GetClientRect GetDC GetFocus GetKeyState GetMessageW "

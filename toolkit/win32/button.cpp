@@ -1,4 +1,6 @@
 // The command button and the option button.
+#include <algorithm>
+
 #include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_form.h"
 
@@ -37,6 +39,28 @@ void Option::set_selected(bool on) {
 void Option::press() {
   form_.select_option(*this);
   form_.raise(name(), Event::click);
+}
+
+// The system's dotted focus rectangle is drawn in the inverse of the fill, which on a selected
+// page button's blue is orange dots that can hardly be seen. A ring of the text colour inside one
+// of the window colour stands out on every fill, and follows a high-contrast theme.
+std::optional<LRESULT> Option::custom_draw(const NMCUSTOMDRAW& draw) {
+  if (draw.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYPOSTPAINT;
+  if (draw.dwDrawStage != CDDS_POSTPAINT || (draw.uItemState & CDIS_FOCUS) == 0 ||
+      (SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0) {
+    return CDRF_DODEFAULT;
+  }
+  const int unit = std::max(1, px(15));
+  RECT ring = draw.rc;
+  InflateRect(&ring, -3 * unit, -3 * unit);
+  for (const int color : {COLOR_WINDOWTEXT, COLOR_WINDOW}) {
+    const HBRUSH brush = GetSysColorBrush(color);
+    for (int i = 0; i < unit; ++i) {
+      FrameRect(draw.hdc, &ring, brush);
+      InflateRect(&ring, -1, -1);
+    }
+  }
+  return CDRF_DODEFAULT;
 }
 
 std::optional<LRESULT> Option::message(UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <memory>
 #include <optional>
@@ -44,6 +46,7 @@ class Widget {
   virtual void command(int /*code*/) {}
   virtual std::optional<LRESULT> color_static(HDC /*dc*/) { return std::nullopt; }
   virtual void draw_item(const DRAWITEMSTRUCT& /*item*/) {}
+  virtual std::optional<LRESULT> custom_draw(const NMCUSTOMDRAW& /*draw*/) { return std::nullopt; }
 
   // Before the window is made, the text waits in the object and the window is made with it.
   virtual void set_text(std::string_view text);

@@ -69,6 +69,7 @@ class Option : public Widget {
   void set_selected(bool on);
   // Selects this one of the group and reports the click.
   void press();
+  std::optional<LRESULT> custom_draw(const NMCUSTOMDRAW& draw) override;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -277,6 +277,14 @@ std::optional<LRESULT> Win32Form::reflect(UINT msg, WPARAM wp, LPARAM lp) const 
       }
       break;
     }
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lp);
+      if (header.code != NM_CUSTOMDRAW) break;
+      if (Widget* w = widget_of(header.hwndFrom); w != nullptr) {
+        return w->custom_draw(*reinterpret_cast<const NMCUSTOMDRAW*>(lp));
+      }
+      break;
+    }
     default:
       break;
   }
@@ -364,6 +372,9 @@ void Win32Form::show_centred(HWND owner) {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
   focus_first();
+  // As the dialog manager's UIS_INITIALIZE: a window opened from the keyboard shows where the
+  // focus is from the start.
+  if (toolkit_.last_input_was_key_) show_focus_cues();
 }
 
 LRESULT CALLBACK Win32Form::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -157,6 +157,57 @@ TEST(Win32Rules, TheFirstKeyShowsWhereTheFocusIs) {
   EXPECT_EQ(windows.state() & UISF_HIDEFOCUS, 0) << "a Tab must show the focus";
 }
 
+// The dialog manager starts a dialog's UI state from the last input (UIS_INITIALIZE): one opened
+// by a key shows the focus at once, one opened by a click does not until a key is used.
+TEST(Win32Rules, AWindowOpenedFromTheKeyboardShowsTheFocusAtOnce) {
+  for (const bool by_key : {true, false}) {
+    Rig rig;
+    Win32Form& main = rig.make(testing::pages);
+    rig.toolkit.show(main);
+    pump(rig.toolkit);
+    Win32Form& dialog = rig.make(testing::dialog);
+    const UiStateAsOnWindows windows(dialog.hwnd());
+    MSG input{GetFocus(),
+              static_cast<UINT>(by_key ? WM_KEYDOWN : WM_LBUTTONDOWN),
+              by_key ? WPARAM{VK_SHIFT} : WPARAM{0},
+              0,
+              0,
+              {}};
+    rig.toolkit.dispatch(input);
+    rig.toolkit.show(dialog);
+    EXPECT_EQ((windows.state() & UISF_HIDEFOCUS) == 0, by_key) << "opened by a key: " << by_key;
+  }
+}
+
+bool closed_by_the_test = false;
+void CALLBACK close_the_dialog(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(hwnd, id);
+  closed_by_the_test = true;
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+// Alt+F4 from any control of a dialog, the drop-down list where its focus starts among them.
+TEST(Win32Rules, AltF4ClosesTheWindowFromEveryControl) {
+  for (const char* control : {"drives", "folders", "ok"}) {
+    Rig rig;
+    Win32Form& main = rig.make(testing::pages);
+    rig.toolkit.show(main);
+    Win32Form& dialog = rig.make(testing::dialog);
+    int requests = 0;
+    dialog.on_close_request([&](bool&) { ++requests; });
+    dialog.on_load([&] {
+      SetFocus(dialog.child(control));
+      PostMessageW(dialog.child(control), WM_SYSKEYDOWN, VK_F4, 0x20000000);
+      // Should the key not close it, the test closes it a while later, so that the show ends.
+      closed_by_the_test = false;
+      SetTimer(dialog.hwnd(), 1, 1000, &close_the_dialog);
+    });
+    rig.toolkit.show_modal(dialog);
+    EXPECT_EQ(requests, 1) << control;
+    EXPECT_FALSE(closed_by_the_test) << control << ": the key did not close the dialog";
+  }
+}
+
 // Skinning tools and some input and accessibility tools subclass standard controls after the
 // program has: the control must still work, and its teardown must leave their procedure be.
 struct LaterSubclass {

@@ -136,6 +136,12 @@ void Win32Toolkit::rethrow_failure() {
 }
 
 void Win32Toolkit::dispatch(const MSG& msg) {
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    last_input_was_key_ = true;
+  } else if ((msg.message >= WM_LBUTTONDOWN && msg.message <= WM_MBUTTONDBLCLK) ||
+             (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK)) {
+    last_input_was_key_ = false;
+  }
   if (!translate_keys(msg)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -212,6 +218,17 @@ std::optional<std::string> Win32Toolkit::set_clipboard_text(std::string_view tex
 }
 
 bool Win32Toolkit::translate_keys(const MSG& msg) {
+  // Alt+F4 closes the window from every control, as the close box does: a drop-down list keeps
+  // the keys pressed with Alt to itself.
+  if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
+    for (Win32Form* f : forms_) {
+      if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
+        PostMessageW(f->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+      }
+    }
+    return false;
+  }
   if (msg.message != WM_KEYDOWN) return false;
   switch (msg.wParam) {
     case VK_TAB:

@@ -72,9 +72,10 @@ class Win32Toolkit : public Toolkit {
   BYTE charset_;
   std::vector<Win32Form*> forms_;
   std::exception_ptr failure_;
-  const Form* main_ = nullptr;     // the window run() was given, while it runs
-  HCURSOR before_busy_ = nullptr;  // the cursor the wait cursor took the place of
-  ComSession com_;                 // before what holds COM objects, so that it ends after them
+  const Form* main_ = nullptr;       // the window run() was given, while it runs
+  HCURSOR before_busy_ = nullptr;    // the cursor the wait cursor took the place of
+  bool last_input_was_key_ = false;  // rather than the mouse
+  ComSession com_;                   // before what holds COM objects, so that it ends after them
   Accessibility accessibility_{com_};
 };
 

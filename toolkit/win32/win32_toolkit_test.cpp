@@ -373,6 +373,28 @@ TEST(Win32Toolkit, ShowsTheWaitCursorWhileBusy) {
   EXPECT_EQ(GetCursor(), arrow);
 }
 
+// The focus on a selected page button is a ring of the text colour inside one of the window
+// colour, which shows on any fill, not the system's dots in the fill's inverse.
+TEST(Win32Options, TheFocusOnAPageButtonIsARingThatShowsOnAnyFill) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::pages);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  const HWND selected = f.child("opt_start");
+  SetFocus(selected);
+  SendMessageW(f.hwnd(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  RedrawWindow(selected, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT rc{};
+  GetClientRect(selected, &rc);
+  const HDC dc = GetDC(selected);
+  const int y = (rc.top + rc.bottom) / 2;
+  const COLORREF outer = GetPixel(dc, rc.left + 3, y);
+  const COLORREF inner = GetPixel(dc, rc.left + 4, y);
+  ReleaseDC(selected, dc);
+  EXPECT_EQ(outer, GetSysColor(COLOR_WINDOWTEXT)) << std::hex << outer;
+  EXPECT_EQ(inner, GetSysColor(COLOR_WINDOW)) << std::hex << inner;
+}
+
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
