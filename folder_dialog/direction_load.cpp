@@ -13,7 +13,8 @@ constexpr int pt9 = 900;
 constexpr std::array controls{
     tk::Control{"Drive1", Kind::drive_list, "", "", 105, 105, 4530, 375, pt9, 0},
     tk::Control{"Dir1", Kind::folder_list, "", "", 105, 525, 4530, 2370, pt9, 1},
-    tk::Control{"Label1", Kind::label, "", "", 105, 3045, 4530, 750, pt9, 2},
+    tk::Control{"Label1", Kind::label, "", "", 105, 3045, 4530, 750, pt9, 2,
+                tk::flag::path_ellipsis},
     tk::Control{"Command1", Kind::button, "", "Confirm", 1470, 3990, 1800, 435, pt9, 3},
 };
 

@@ -31,6 +31,9 @@ inline constexpr std::uint32_t selected = 1u << 7;       // option button presse
 inline constexpr std::uint32_t timer_on = 1u << 8;
 inline constexpr std::uint32_t minimize_box = 1u << 9;  // windows only
 inline constexpr std::uint32_t link = 1u << 10;         // a label that opens something
+// A label that ends in a path: where the whole text does not fit its box, the middle gives way
+// to an ellipsis, so that the end of the path, the folder itself, still shows.
+inline constexpr std::uint32_t path_ellipsis = 1u << 11;
 }  // namespace flag
 
 inline constexpr std::uint32_t default_color = 0xFFFFFFFFu;

@@ -1,6 +1,7 @@
 #include "toolkit/look.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tk::look {
 
@@ -37,6 +38,37 @@ std::pair<int, int> centred(const Area& work, int width, int height) {
     return std::max(low, std::min(at, high - size));
   };
   return {place(work.left, work.right, width), place(work.top, work.bottom, height)};
+}
+
+std::string middle_ellipsis(std::string_view text,
+                            const std::function<bool(std::string_view)>& fits) {
+  if (fits(text)) return std::string(text);
+  // Where each character starts.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  const std::size_t count = starts.size();
+  const auto keeping = [&](std::size_t kept) {
+    const std::size_t head = kept / 3;
+    const std::size_t tail = kept - head;
+    std::string out(text.substr(0, head < count ? starts[head] : text.size()));
+    out += "\xE2\x80\xA6";  // U+2026, the ellipsis
+    out += text.substr(tail == 0 ? text.size() : starts[count - tail]);
+    return out;
+  };
+  // The most characters that still fit, found by halving.
+  std::size_t low = 0;
+  std::size_t high = count;
+  while (low + 1 < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (fits(keeping(mid))) {
+      low = mid;
+    } else {
+      high = mid;
+    }
+  }
+  return keeping(low);
 }
 
 Accessible accessible(const Control& row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ struct Area {
   int left, top, right, bottom;
 };
 std::pair<int, int> centred(const Area& work, int width, int height);
+
+// The text shown in a box too small for it: the whole text where it fits, else the start and the
+// end with an ellipsis between them, as much of both as fits, the end getting twice the start's
+// share. Cuts fall between characters of the UTF-8 text, never inside one.
+std::string middle_ellipsis(std::string_view text,
+                            const std::function<bool(std::string_view)>& fits);
 
 // What a screen reader is told of a control beyond its window text.
 enum class Role { none, grouping, link };

@@ -160,6 +160,29 @@ TEST(Look, AWindowIsCentredOnItsScreensWorkAreaAndKeptInsideIt) {
   EXPECT_EQ(look::centred({-1280, 0, 0, 984}, 400, 300), std::pair(-840, 342));
 }
 
+TEST(Look, APathTooLongForItsBoxKeepsItsStartAndItsEndAroundAnEllipsis) {
+  const std::string text =
+      "Selected Folder: Z:\\home\\ann\\.steam\\steam\\steamapps\\common\\"
+      "\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF";
+  const auto within = [](std::size_t bytes) {
+    return [bytes](std::string_view shown) { return shown.size() <= bytes; };
+  };
+  EXPECT_EQ(look::middle_ellipsis(text, within(text.size())), text);
+  for (const std::size_t room : {std::size_t{60}, std::size_t{40}, std::size_t{25}}) {
+    const std::string shown = look::middle_ellipsis(text, within(room));
+    EXPECT_LE(shown.size(), room);
+    EXPECT_GT(shown.size() + 4, room) << "as much as fits: " << shown;
+    EXPECT_TRUE(shown.starts_with("Sel")) << shown;
+    EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos) << shown;
+    // The end of a Chinese name is kept whole, character by character.
+    const std::size_t after = shown.find("\xE2\x80\xA6") + 3;
+    EXPECT_TRUE(text.ends_with(shown.substr(after))) << shown;
+    EXPECT_NE(static_cast<unsigned char>(shown[after]) & 0xC0, 0x80) << shown;
+  }
+  // Nothing fits at all: the ellipsis alone.
+  EXPECT_EQ(look::middle_ellipsis(text, within(3)), "\xE2\x80\xA6");
+}
+
 TEST(Look, ScreenReadersGetGroupsNamedByCaptionTheListsNamesAndTheLink) {
   const Control rows[] = {
       {"group", Kind::group, "", "handling.cfg", 0, 0, 10, 10, 900, 1},

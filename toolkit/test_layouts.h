@@ -52,7 +52,7 @@ inline constexpr Layout pages{"pages", "Pages", 7470, 4830, flag::minimize_box, 
 inline constexpr std::array dialog_rows{
     Control{"drives", Kind::drive_list, "", "", 105, 105, 4530, 375, 900, 0},
     Control{"folders", Kind::folder_list, "", "", 105, 525, 4530, 2370, 900, 1},
-    Control{"status", Kind::label, "", "", 105, 3045, 4530, 750, 900, 2},
+    Control{"status", Kind::label, "", "", 105, 3045, 4530, 750, 900, 2, flag::path_ellipsis},
     Control{"ok", Kind::button, "", "OK", 1470, 3990, 1800, 435, 900, 3},
 };
 inline constexpr Layout dialog{"dialog", "Dialog", 4755, 4500, 0, dialog_rows};

@@ -29,6 +29,10 @@ std::optional<LRESULT> Label::color_static(HDC dc) {
 void Label::set_text(std::string_view text) {
   Widget::set_text(text);
   adjust();
+  // A shorter text is drawn over the whole box again.
+  if (hwnd() != nullptr && (row().flags & flag::path_ellipsis) != 0) {
+    InvalidateRect(hwnd(), nullptr, TRUE);
+  }
 }
 
 void Label::set_fore_color(std::uint32_t colorref) {
@@ -56,8 +60,35 @@ void Label::fit_to_text() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The window text stays whole, for screen readers and for whoever reads it; only what is drawn
+// gives way in the middle.
+void Label::paint_path() {
+  PAINTSTRUCT ps{};
+  const HDC dc = BeginPaint(hwnd(), &ps);
+  RECT box{};
+  GetClientRect(hwnd(), &box);
+  FillRect(dc, &box, reinterpret_cast<HBRUSH>(*color_static(dc)));
+  const HGDIOBJ old = SelectObject(dc, font(underline_));
+  SetBkMode(dc, TRANSPARENT);
+  constexpr UINT format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+  const std::string shown = look::middle_ellipsis(text(), [&](std::string_view candidate) {
+    const std::wstring wide = winapi::widen(candidate);
+    RECT need{0, 0, box.right, 0};
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &need, format | DT_CALCRECT);
+    return need.bottom <= box.bottom && need.right <= box.right;
+  });
+  const std::wstring wide = winapi::widen(shown);
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &box, format);
+  SelectObject(dc, old);
+  EndPaint(hwnd(), &ps);
+}
+
 std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
   switch (msg) {
+    case WM_PAINT:
+      if ((row().flags & flag::path_ellipsis) == 0) break;
+      paint_path();
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

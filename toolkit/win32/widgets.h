@@ -28,6 +28,7 @@ class Label : public Widget {
 
  private:
   void fit_to_text();
+  void paint_path();
   std::uint32_t color_ = row().color;
   bool underline_ = (row().flags & flag::underline) != 0;
   bool pressed_ = false;

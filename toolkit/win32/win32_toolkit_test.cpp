@@ -395,6 +395,51 @@ TEST(Win32Options, TheFocusOnAPageButtonIsARingThatShowsOnAnyFill) {
   EXPECT_EQ(inner, GetSysColor(COLOR_WINDOW)) << std::hex << inner;
 }
 
+// A path too long for the status label: its lines are drawn whole, the last of them ending in
+// the end of the path, and a screen reader still reads all of it.
+TEST(Win32Label, APathTooLongForItsBoxShowsItsEndAndNoCutLine) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::dialog);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  std::string path = "Selected Folder: Z:";
+  for (int i = 0; i < 12; ++i) path += "\\a folder with a long name " + std::to_string(i);
+  path += "\\GTA San Andreas";
+  f.set_text("status", path);
+  const HWND label = f.child("status");
+  wchar_t whole[1024] = {};
+  GetWindowTextW(label, whole, 1024);
+  EXPECT_EQ(narrow(whole), path) << "the window text is what a screen reader reads";
+  RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT box{};
+  GetClientRect(label, &box);
+  const HDC dc = GetDC(label);
+  const COLORREF paper = GetSysColor(COLOR_BTNFACE);
+  // Rows with ink, from the top.
+  std::vector<bool> inked(static_cast<std::size_t>(box.bottom), false);
+  for (int y = 0; y < box.bottom; ++y) {
+    for (int x = 0; x < box.right && !inked[static_cast<std::size_t>(y)]; x += 1) {
+      inked[static_cast<std::size_t>(y)] = GetPixel(dc, x, y) != paper;
+    }
+  }
+  TEXTMETRICW tm{};
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  const int lines = box.bottom / tm.tmHeight;
+  ASSERT_GE(lines, 1);
+  for (int y = lines * tm.tmHeight; y < box.bottom; ++y) {
+    EXPECT_FALSE(inked[static_cast<std::size_t>(y)]) << "a line cut at row " << y;
+  }
+  bool last_line_inked = false;
+  for (int y = (lines - 1) * tm.tmHeight; y < lines * tm.tmHeight; ++y) {
+    last_line_inked = last_line_inked || inked[static_cast<std::size_t>(y)];
+  }
+  EXPECT_TRUE(last_line_inked) << "the end of the path is drawn";
+}
+
 TEST(Win32DriveList, ListsTheDrivesWithOneSelected) {
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
