@@ -6,9 +6,32 @@
 namespace tk::look {
 
 Face choose_face(const Program& program, bool face_found, bool alias_found,
-                 std::string_view message_font) {
+                 const std::vector<std::string>& with_charset, std::string_view message_font) {
   if (face_found) return {std::string(program.face), true};
   if (alias_found) return {std::string(program.face_alias), true};
+  // Faces of Windows and of the Linux desktops that hold the CJK sets whole and read well at a
+  // small size, before whatever else the system lists.
+  static constexpr std::string_view known[] = {"Microsoft YaHei UI",
+                                               "Microsoft JhengHei UI",
+                                               "Yu Gothic UI",
+                                               "Malgun Gothic",
+                                               "Noto Sans CJK SC",
+                                               "Noto Sans SC",
+                                               "Source Han Sans SC",
+                                               "WenQuanYi Micro Hei",
+                                               "WenQuanYi Zen Hei",
+                                               "Droid Sans Fallback",
+                                               "SimSun",
+                                               "MS UI Gothic"};
+  for (const std::string_view face : known) {
+    for (const std::string& installed : with_charset) {
+      if (installed == face) return {installed, true};
+    }
+  }
+  for (const std::string& installed : with_charset) {
+    // Vertical faces ("@SimSun") set their glyphs on their side.
+    if (!installed.empty() && installed.front() != '@') return {installed, true};
+  }
   return {std::string(message_font), false};
 }
 

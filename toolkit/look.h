@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/layout.h"
 
@@ -14,15 +15,17 @@
 namespace tk::look {
 
 // The face and character set that every text uses. The program's face name is kept where the
-// system knows it; where it knows only the other name, that name; where neither, the system's
-// message font with the default character set, since asking for a missing face with the
-// program's set can give a font without Latin letters.
+// system knows it; where it knows only the other name, that name; where neither, an installed
+// face that has the glyphs of the program's character set (with_charset, the system's list, the
+// better known of them first), so that a Chinese folder name does not show as boxes; where there
+// is none, the system's message font with the default character set, since asking for a missing
+// face with the program's set can give a font without Latin letters.
 struct Face {
   std::string name;
   bool program_charset;
 };
 Face choose_face(const Program& program, bool face_found, bool alias_found,
-                 std::string_view message_font);
+                 const std::vector<std::string>& with_charset, std::string_view message_font);
 
 // The DPI to lay a window out at: the window's own where the system tells it (Windows 10), else
 // its monitor's (8.1), else the system's (7).

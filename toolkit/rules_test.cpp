@@ -117,15 +117,25 @@ TEST(DriveModel, AChoiceIsMadeWhenTheListClosesOnEnterOrOnLeavingNeverOnAHighlig
 
 TEST(Look, TheProgramsFaceIsKeptAndTheFallbacksReadEverywhere) {
   const Program program{"Test", "\xE5\xAE\x8B\xE4\xBD\x93", "SimSun", 134};
-  const look::Face own = look::choose_face(program, true, true, "Segoe UI");
+  const std::vector<std::string> none;
+  const look::Face own = look::choose_face(program, true, true, none, "Segoe UI");
   EXPECT_EQ(own.name, program.face);
   EXPECT_TRUE(own.program_charset);
-  const look::Face alias = look::choose_face(program, false, true, "Segoe UI");
+  const look::Face alias = look::choose_face(program, false, true, none, "Segoe UI");
   EXPECT_EQ(alias.name, "SimSun");
   EXPECT_TRUE(alias.program_charset);
-  const look::Face fallback = look::choose_face(program, false, false, "Segoe UI");
+  const look::Face fallback = look::choose_face(program, false, false, none, "Segoe UI");
   EXPECT_EQ(fallback.name, "Segoe UI");
   EXPECT_FALSE(fallback.program_charset);
+  // Neither name installed, but faces with the set's glyphs: the best known of them, else the
+  // first that is not set on its side.
+  const look::Face cjk =
+      look::choose_face(program, false, false,
+                        {"@Odd", "Odd Ming", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}, "Tahoma");
+  EXPECT_EQ(cjk.name, "Noto Sans CJK SC");
+  EXPECT_TRUE(cjk.program_charset);
+  EXPECT_EQ(look::choose_face(program, false, false, {"@Odd", "Odd Ming"}, "Tahoma").name,
+            "Odd Ming");
 }
 
 TEST(Look, OlderSystemsScaleFromTheSystemDpiOnce) {

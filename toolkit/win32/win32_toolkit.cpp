@@ -1,6 +1,8 @@
 #include "toolkit/win32/win32_toolkit.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/look.h"
 #include "toolkit/win32/win32_form.h"
@@ -30,6 +32,24 @@ bool face_installed(const wchar_t* face, BYTE charset) {
   return found;
 }
 
+int CALLBACK note_family(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM found) {
+  auto& faces = *reinterpret_cast<std::vector<std::string>*>(found);
+  std::string face = narrow(font->lfFaceName);
+  if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(std::move(face));
+  return 1;
+}
+
+// The faces installed with glyphs of the character set.
+std::vector<std::string> faces_with(BYTE charset) {
+  LOGFONTW lf{};
+  lf.lfCharSet = charset;
+  std::vector<std::string> faces;
+  const HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &lf, note_family, reinterpret_cast<LPARAM>(&faces), 0);
+  ReleaseDC(nullptr, dc);
+  return faces;
+}
+
 // Closes the clipboard when the copy is done, whichever way it ends.
 struct ClipboardSession {
   ~ClipboardSession() { CloseClipboard(); }
@@ -51,10 +71,13 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program&
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   const auto charset = static_cast<BYTE>(program.charset);
-  const look::Face face =
-      look::choose_face(program, face_installed(widen(program.face).c_str(), charset),
-                        face_installed(widen(program.face_alias).c_str(), charset),
-                        narrow(metrics.lfMessageFont.lfFaceName));
+  const bool face_found = face_installed(widen(program.face).c_str(), charset);
+  const bool alias_found =
+      !face_found && face_installed(widen(program.face_alias).c_str(), charset);
+  const look::Face face = look::choose_face(
+      program, face_found, alias_found,
+      face_found || alias_found ? std::vector<std::string>() : faces_with(charset),
+      narrow(metrics.lfMessageFont.lfFaceName));
   face_ = widen(face.name);
   charset_ = face.program_charset ? charset : static_cast<BYTE>(DEFAULT_CHARSET);
 }

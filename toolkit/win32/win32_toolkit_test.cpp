@@ -546,5 +546,30 @@ TEST(Win32Fonts, UseTheLayoutsFaceOrAReadableFallback) {
       << narrow(face);
 }
 
+// A program whose face is not installed (a stock Wine prefix, a Windows without it) still shows
+// a Chinese folder name, in an installed face that has the glyphs of its character set.
+TEST(Win32Fonts, AMissingFaceGivesWayToOneWithTheGlyphsOfTheProgramsSet) {
+  const tk::Program missing{"ToolkitTest", "No Such Face", "No Such Face Either", 134};
+  Rig rig(missing);
+  Win32Form& f = rig.make(testing::dialog);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(f.child("status"), WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW lf{};
+  GetObjectW(font, sizeof lf, &lf);
+  const HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring name =
+      widen("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF ok");
+  std::vector<WORD> glyphs(name.size());
+  const DWORD got = GetGlyphIndicesW(dc, name.c_str(), static_cast<int>(name.size()), glyphs.data(),
+                                     GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  ASSERT_EQ(got, name.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_NE(glyphs[i], 0xFFFF) << narrow(lf.lfFaceName) << " has no glyph for character " << i;
+  }
+}
+
 }  // namespace
 }  // namespace tk::win32
