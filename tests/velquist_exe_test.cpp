@@ -462,6 +462,22 @@ void press_install(HWND main, const std::wstring& frame_caption) {
   }
 }
 
+// The program started from folder, with the folder dialog up after an Install in a frame; the
+// windows stay null where the program did not get so far.
+struct AtTheFolderDialog {
+  AtTheFolderDialog(const std::filesystem::path& folder, const std::wstring& frame_caption)
+      : app(program_in(folder)) {
+    if (!app.started()) return;
+    main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+    if (main == nullptr) return;
+    press_install(main, frame_caption);
+    dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  }
+  Running app;
+  HWND main = nullptr;
+  HWND dialog = nullptr;
+};
+
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -486,12 +502,9 @@ TEST(VelquistExe, InstallsIntoASteamLibraryThroughDotFolders) {
       base / L"home" / L".steam" / L"steam" / L"steamapps" / L"common" / L"GTA San Andreas";
   std::filesystem::create_directories(game / L"data");
   std::ofstream(game / L"data" / L"handling.cfg", std::ios::binary) << "STALLION stock\r\n";
-  Running app(program_in(downloads.data().parent_path()));
-  ASSERT_TRUE(app.started());
-  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
-  ASSERT_NE(main, nullptr);
-  press_install(main, L"handling.cfg");
-  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  AtTheFolderDialog at(downloads.data().parent_path(), L"handling.cfg");
+  const HWND main = at.main;
+  const HWND dialog = at.dialog;
   ASSERT_NE(dialog, nullptr);
   const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
   for (const std::wstring& name :
@@ -512,7 +525,7 @@ TEST(VelquistExe, InstallsIntoASteamLibraryThroughDotFolders) {
   profile.load_profile();
   EXPECT_EQ(file_bytes(game / L"data" / L"handling.cfg"), profile.han_line + "\r\n");
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(app.ended_with(5000), 0);
+  EXPECT_EQ(at.app.ended_with(5000), 0);
 }
 
 // With no folder chosen, the data file's relative path alone would name a file at the root of
@@ -558,12 +571,10 @@ TEST(VelquistExe, NoFolderChosenOpensNoFileOnTheProgramsDrive) {
 TEST(VelquistExe, ClosingTheMainWindowUnderTheFolderDialogEndsTheProgramAndWritesNothing) {
   testing::GameFolder game;
   game.write("carmods.dat", "stallion, nto_b_l\r\n");
-  Running app(program_in(game.data().parent_path()));
-  ASSERT_TRUE(app.started());
-  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
-  ASSERT_NE(main, nullptr);
-  press_install(main, L"carmods.dat");
-  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  AtTheFolderDialog at(game.data().parent_path(), L"carmods.dat");
+  const Running& app = at.app;
+  const HWND main = at.main;
+  const HWND dialog = at.dialog;
   ASSERT_NE(dialog, nullptr);
   // The game's folder is taken, so that Confirm would go on to the rewrite.
   const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
@@ -588,12 +599,10 @@ TEST(VelquistExe, ClosingTheMainWindowUnderTheFolderDialogEndsTheProgramAndWrite
 TEST(VelquistExe, ACloseSentFromOutsideUnderTheFolderDialogEndsTheProgramAtOnce) {
   testing::GameFolder game;
   game.write("carmods.dat", "stallion, nto_b_l\r\n");
-  Running app(program_in(game.data().parent_path()));
-  ASSERT_TRUE(app.started());
-  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
-  ASSERT_NE(main, nullptr);
-  press_install(main, L"carmods.dat");
-  ASSERT_NE(wait_for_window(L"VelquistForm", L"Select San Andreas Direction"), nullptr);
+  AtTheFolderDialog at(game.data().parent_path(), L"carmods.dat");
+  ASSERT_NE(at.dialog, nullptr);
+  const Running& app = at.app;
+  const HWND main = at.main;
   DWORD_PTR result = 0;
   SendMessageTimeoutW(main, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result);
   EXPECT_EQ(app.ended_with(3000), 0) << "the program was still up after its main window went";
