@@ -38,7 +38,7 @@ class Clock {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   Clock clock;
   tk::win32::Win32Toolkit toolkit(instance, 1, vq::program);
-  clock.step("toolkit (OLE, font check)");
+  clock.step("toolkit (font check)");
   vq::Module1 module(toolkit);
   module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
   vq::MainWindow window(toolkit, module);

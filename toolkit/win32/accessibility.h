@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "toolkit/look.h"
-#include "toolkit/win32/gdi.h"
+#include "toolkit/win32/com.h"
 
 namespace tk::win32 {
 

@@ -1,7 +1,7 @@
 // The command button and the option button.
 #include <algorithm>
 
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 
 namespace tk::win32 {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "toolkit/folders.h"
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/handle.h"

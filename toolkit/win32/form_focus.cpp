@@ -1,15 +1,15 @@
 // The keyboard side of a form: the toolkit's keyboard rules, answered and carried out with the
 // system's windows.
 #include "toolkit/keyboard.h"
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 
 namespace tk::win32 {
 
 // What the keyboard rules ask of the form's controls, read off their windows.
-class FormControls : public keyboard::Controls {
+class Win32Form::KeyboardControls : public keyboard::Controls {
  public:
-  explicit FormControls(const Win32Form& form) : form_(form) {}
+  explicit KeyboardControls(const Win32Form& form) : form_(form) {}
   bool enabled(const Control& row) const override {
     const HWND hwnd = form_.widget(row.name).hwnd();
     return hwnd == nullptr || IsWindowEnabled(hwnd) != 0;
@@ -47,14 +47,14 @@ void Win32Form::show_focus_cues() {
 
 bool Win32Form::reachable(const Widget& w) const {
   // A control not made yet is on a page that has never shown, so it cannot have the focus.
-  return w.hwnd() != nullptr && keyboard::reachable(layout(), FormControls(*this), w.row());
+  return w.hwnd() != nullptr && keyboard::reachable(layout(), KeyboardControls(*this), w.row());
 }
 
 void Win32Form::focus(const Control* row) {
   if (row != nullptr) SetFocus(made(widget(row->name)).hwnd());
 }
 
-void Win32Form::focus_first() { focus(keyboard::first_stop(layout(), FormControls(*this))); }
+void Win32Form::focus_first() { focus(keyboard::first_stop(layout(), KeyboardControls(*this))); }
 
 bool Win32Form::handle_key(WPARAM key) {
   keyboard::Key k{};
@@ -84,7 +84,7 @@ bool Win32Form::handle_key(WPARAM key) {
       return false;
   }
   show_focus_cues();
-  const keyboard::Action action = keyboard::on_key(layout(), FormControls(*this), k);
+  const keyboard::Action action = keyboard::on_key(layout(), KeyboardControls(*this), k);
   using Do = keyboard::Action::Do;
   switch (action.what) {
     case Do::nothing:
@@ -121,7 +121,7 @@ void Win32Form::bring_to_front(std::string_view name) {
   if (behind == nullptr) return;
   // Asked while the focus is still behind: hiding its frame hands it to the form.
   const Control* refocus =
-      keyboard::focus_after_restack(layout(), FormControls(*this), behind->name(), name);
+      keyboard::focus_after_restack(layout(), KeyboardControls(*this), behind->name(), name);
   ShowWindow(behind->hwnd(), SW_HIDE);
   focus(refocus);
 }

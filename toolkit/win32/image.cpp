@@ -1,5 +1,5 @@
 // The image box and the loading of its picture.
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 

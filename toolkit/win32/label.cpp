@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "toolkit/look.h"
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "winapi/text.h"
 

@@ -1,4 +1,4 @@
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 
 namespace tk::win32 {

@@ -7,8 +7,8 @@
 
 #include "toolkit/stacking.h"
 #include "toolkit/win32/accessibility.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/dpi.h"
-#include "toolkit/win32/widgets.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"
 
@@ -76,12 +76,11 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
     destroy();
     throw;
   }
-  toolkit_.forms_.push_back(this);
+  toolkit_.add_form(this);
 }
 
 Win32Form::~Win32Form() {
-  auto& forms = toolkit_.forms_;
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  toolkit_.remove_form(this);
   destroy();
 }
 
@@ -98,7 +97,7 @@ void Win32Form::destroy() {
 // The program's window went, perhaps inside a message another program sent, which a message
 // loop handles without waking: it is woken, so that it ends the program now.
 void Win32Form::wake_if_main() const {
-  if (toolkit_.main_ == this) PostMessageW(nullptr, WM_NULL, 0, 0);
+  if (toolkit_.is_main(this)) PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 void Win32Form::create_controls() {
@@ -178,8 +177,8 @@ HFONT Win32Form::font_for(const Control& row, bool underline) {
   if (it == fonts_.end()) {
     const HFONT font =
         CreateFontW(-MulDiv(row.font_cpt, static_cast<int>(dpi_), 7200), 0, 0, 0, weight, FALSE,
-                    underline, FALSE, toolkit_.charset_, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    CLEARTYPE_QUALITY, DEFAULT_PITCH, toolkit_.face_.c_str());
+                    underline, FALSE, toolkit_.charset(), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    CLEARTYPE_QUALITY, DEFAULT_PITCH, toolkit_.face().c_str());
     it = fonts_.emplace(key, Font(font)).first;
   }
   return it->second.get();
@@ -374,7 +373,7 @@ void Win32Form::show_centred(HWND owner) {
   focus_first();
   // As the dialog manager's UIS_INITIALIZE: a window opened from the keyboard shows where the
   // focus is from the start.
-  if (toolkit_.last_input_was_key_) show_focus_cues();
+  if (toolkit_.last_input_was_key()) show_focus_cues();
 }
 
 LRESULT CALLBACK Win32Form::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

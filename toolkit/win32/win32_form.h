@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "toolkit/toolkit.h"
+#include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
-#include "toolkit/win32/widget.h"
 #include "winapi/handle.h"
 
 namespace tk::win32 {
@@ -100,8 +100,8 @@ class Win32Form : public Form {
   SIZE client_size_at(UINT dpi) const;
   void change_dpi(UINT dpi, const RECT& suggested);
   void read_theme();
-  // Keys and focus, by the toolkit's keyboard rules.
-  friend class FormControls;
+  // Keys and focus, by the toolkit's keyboard rules, which read the controls through this.
+  class KeyboardControls;
   bool reachable(const Widget& w) const;
   void show_focus_cues();
   void focus(const Control* row);

@@ -84,6 +84,10 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program&
 
 Win32Toolkit::~Win32Toolkit() = default;
 
+void Win32Toolkit::remove_form(Win32Form* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
 std::unique_ptr<Form> Win32Toolkit::create(const Layout& layout) {
   return std::make_unique<Win32Form>(*this, layout);
 }

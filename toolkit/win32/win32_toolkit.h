@@ -56,10 +56,20 @@ class Win32Toolkit : public Toolkit {
   int icon_resource() const { return icon_resource_; }
   Accessibility& accessibility() { return accessibility_; }
   ComSession& com() { return com_; }
+  // The face and character set every text is drawn with.
+  const std::wstring& face() const { return face_; }
+  BYTE charset() const { return charset_; }
+  // Whether the last input the program took was a key rather than a click.
+  bool last_input_was_key() const { return last_input_was_key_; }
+  // A form joins the program's windows when it is made and leaves them when it goes.
+  void add_form(Win32Form* form) { forms_.push_back(form); }
+  void remove_form(Win32Form* form);
+  // Whether the form is the window run() was given.
+  bool is_main(const Form* form) const { return main_ != nullptr && main_ == form; }
+  // The program's window that the user works in now: the last shown that takes input.
+  HWND active_window() const;
 
  private:
-  friend class Win32Form;
-  HWND active_window() const;
   void rethrow_failure();
   void end_if_main_gone();
 

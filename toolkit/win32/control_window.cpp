@@ -1,9 +1,9 @@
-#include "toolkit/win32/widget.h"
+#include "toolkit/win32/control_window.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "toolkit/win32/widgets.h"
+#include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 #include "winapi/text.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "toolkit/drives.h"
+#include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
-#include "toolkit/win32/widget.h"
 
 namespace tk::win32 {
 
