@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "folder_dialog/direction_load.h"
 #include "main_window/credits.h"
 #include "tests/game_folder.h"
@@ -114,9 +117,13 @@ TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
   MainRig rig;
   HeadlessForm& f = rig.f();
   testing::GameFolder game;
-  const char* files[] = {"vehicles.ide", "handling.cfg", "carcols.dat", "carmods.dat"};
-  const char* keys[] = {"439", "STALLION", "stallion", "stallion"};
-  for (int i = 0; i < 4; ++i) game.write(files[i], std::string(keys[i]) + " stock\r\n");
+  // The files and keys of the target table, in the order of the buttons' suffixes.
+  std::vector<std::string> files;
+  for (const Target t : all_targets) {
+    const Module1::Row row = rig.m.row(t);
+    files.emplace_back(row.rel_path.substr(row.rel_path.rfind('\\') + 1));
+    game.write(files.back(), row.key + " stock\r\n");
+  }
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& dialog) {
     dialog.open_folder("Dir1", game.game_path());
     dialog.click("Command1");
@@ -124,16 +131,14 @@ TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
   f.select("button_data");
   rig.ui.advance(10);
   const char* suffixes[] = {"veh", "han", "cc", "cm"};
-  const std::string* lines[] = {&rig.m.veh_line, &rig.m.han_line, &rig.m.cc_line, &rig.m.cm_line};
-  const std::string* resets[] = {&rig.m.veh_reset, &rig.m.han_reset, &rig.m.cc_reset,
-                                 &rig.m.cm_reset};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < all_targets.size(); ++i) {
+    const Module1::Row row = rig.m.row(all_targets[i]);
     rig.ui.answer(tk::id_ok);
     ASSERT_TRUE(f.click(std::string("button_install_") + suffixes[i]));
-    EXPECT_EQ(game.read(files[i]), *lines[i] + "\r\n");
+    EXPECT_EQ(game.read(files[i]), row.install_line + "\r\n");
     rig.ui.answer(tk::id_ok);
     ASSERT_TRUE(f.click(std::string("button_reset_") + suffixes[i]));
-    EXPECT_EQ(game.read(files[i]), *resets[i] + "\r\n");
+    EXPECT_EQ(game.read(files[i]), row.reset_line + "\r\n");
   }
   EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 1);
   EXPECT_EQ(rig.ui.boxes().size(), 8u);

@@ -53,7 +53,7 @@ class Module1 {
   std::string cm_reset;
   std::string game_path;  // UTF-8; empty until the folder dialog sets it
 
- private:
+  // A data target's row of the table: its file, its key, and its Install and Reset lines.
   struct Row {
     std::string_view rel_path;
     std::string key;
@@ -62,6 +62,7 @@ class Module1 {
   };
   Row row(Target target) const;
 
+ private:
   tk::Toolkit& ui_;
   AskGameFolder ask_game_folder_;
 };

@@ -125,6 +125,21 @@ TEST(ReplaceLine, AsksForTheFolderOnlyWhileNoneIsSet) {
   EXPECT_EQ(rig.game.read("carmods.dat"), "B\r\n");
 }
 
+// The first attempt fails (the dialog closed with no folder); the second asks again, the player
+// chooses the folder this time, and the rewrite goes through with one box.
+TEST(ReplaceLine, TheSecondAttemptSucceedsAfterTheFirstFailed) {
+  Rig rig;
+  rig.game.write("carmods.dat", "stallion\r\n");
+  rig.m.set_ask_game_folder([&rig] {
+    if (++rig.asked == 2) rig.m.game_path = rig.game.game_path();
+  });
+  rig.ui.answer(tk::id_ok);
+  rig.m.replace_line("\\data\\carmods.dat", "stallion", "NEW");
+  EXPECT_EQ(rig.asked, 2);
+  rig.expect_done();
+  EXPECT_EQ(rig.game.read("carmods.dat"), "NEW\r\n");
+}
+
 TEST(ReplaceLine, NoFolderChosenAsksTwiceThenReportsTheError) {
   Rig rig;
   rig.folder_to_pick = "";

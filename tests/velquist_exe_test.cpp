@@ -11,6 +11,7 @@
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 #include "toolkit/win32/test_driver.h"
+#include "version.h"
 
 namespace vq {
 namespace {
@@ -136,8 +137,8 @@ TEST(VelquistExe, CarriesItsVersionRecord) {
   EXPECT_EQ(translation[0], 0x0804);
   EXPECT_EQ(translation[1], 1200);
   const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-      {L"FileVersion", L"1.00.0002"},
-      {L"ProductVersion", L"1.00.0002"},
+      {L"FileVersion", L"" VQ_VERSION_TEXT},
+      {L"ProductVersion", L"" VQ_VERSION_TEXT},
       {L"InternalName", L"Velquist"},
       {L"OriginalFilename", L"Velquist.exe"}};
   for (const auto& [name, expected] : strings) {
@@ -310,9 +311,9 @@ TEST(VelquistExe, ItsManifestNamesItsOwnArchitecture) {
                              SizeofResource(exe, found));
   FreeLibrary(exe);
   const std::string own = machine == IMAGE_FILE_MACHINE_I386 ? "x86" : "amd64";
-  EXPECT_NE(
-      manifest.find("name=\"Velquist\" version=\"1.0.0.2\" processorArchitecture=\"" + own + "\""),
-      std::string::npos)
+  EXPECT_NE(manifest.find("name=\"Velquist\" version=\"" VQ_VERSION "\" processorArchitecture=\"" +
+                          own + "\""),
+            std::string::npos)
       << manifest.substr(0, 300);
   // Windows 10 before 1703 knows only PerMonitor, and would run a program that names just
   // PerMonitorV2 unaware of DPI, blurred.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "toolkit/test_layouts.h"
@@ -148,6 +150,38 @@ TEST(Win32Timer, TicksWhileOnAndStopsWhenOff) {
   const int stopped = ticks;
   pump(rig.toolkit, 100);
   EXPECT_EQ(ticks, stopped);
+}
+
+// Another program holding the clipboard: the copy says why it failed, and the clipboard keeps
+// what it had.
+TEST(Win32Clipboard, HeldByAnotherWindowTheCopySaysWhy) {
+  Rig rig;
+  ASSERT_FALSE(rig.toolkit.set_clipboard_text("kept"));
+  HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    const HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, nullptr, nullptr);
+    const bool held = OpenClipboard(window) != 0;
+    SetEvent(opened);
+    WaitForSingleObject(done, 5000);
+    if (held) CloseClipboard();
+    DestroyWindow(window);
+  });
+  WaitForSingleObject(opened, 5000);
+  const std::optional<std::string> reason = rig.toolkit.set_clipboard_text("new");
+  SetEvent(done);
+  holder.join();
+  CloseHandle(opened);
+  CloseHandle(done);
+  ASSERT_TRUE(reason.has_value());
+  EXPECT_FALSE(reason->empty());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const HANDLE data = GetClipboardData(CF_TEXT);
+  const std::string text = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : "";
+  if (data != nullptr) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(text, "kept");
 }
 
 TEST(Win32Clipboard, PlainTextRoundTrip) {
@@ -352,6 +386,22 @@ TEST(Win32FolderList, ListsFoldersDeeperThan260Characters) {
     RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
     deep.resize(deep.rfind(L'\\'));
   }
+}
+
+// The focus a window had when another took the activation is where it comes back to.
+TEST(Win32Focus, ComesBackWhereItWasWhenTheWindowIsActivatedAgain) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::pages);
+  rig.toolkit.show(f);
+  pump(rig.toolkit);
+  SetFocus(f.child("quit"));
+  Win32Form& other = rig.make(testing::dialog);
+  rig.toolkit.show(other);
+  pump(rig.toolkit);
+  ASSERT_NE(GetFocus(), f.child("quit"));
+  SetActiveWindow(f.hwnd());
+  pump(rig.toolkit);
+  EXPECT_EQ(GetFocus(), f.child("quit"));
 }
 
 // An empty card reader or disc drive answers the folder list and a rewrite as well as the drive
