@@ -73,7 +73,7 @@ enum class WriteStep {
   create,
   write,
   flush,
-  close,
+  carry,
   replace,
   access_rights,
   carry_access,
@@ -115,7 +115,7 @@ class FileReplacement {
 };
 
 // Temporary files of earlier rewrites of path that are still there: a rewrite that was killed,
-// or a crash. Their names are the target's followed by "~vq", a few characters and ".tmp".
+// or a crash. Their names are the target's followed by "~vq", a number and ".tmp".
 std::vector<std::string> leftover_temporaries(const std::string& path);
 
 // A copy of path that Windows keeps for the user (VirtualStore) and may show an old program

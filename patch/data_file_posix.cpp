@@ -12,13 +12,11 @@
 #include <cstring>
 
 #include "patch/data_file.h"
+#include "patch/replacement.h"
 
 namespace vq {
 
 namespace {
-
-constexpr std::string_view temp_mark = "~vq";
-constexpr std::string_view temp_suffix = ".tmp";
 
 std::string native_path(std::string path) {
   for (char& c : path) {
@@ -26,8 +24,6 @@ std::string native_path(std::string path) {
   }
   return path;
 }
-
-FileError injected() { return {FileFault::other, "Simulated failure."}; }
 
 class Fd {
  public:
@@ -69,32 +65,6 @@ Split split(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-bool is_temporary_of(std::string_view entry, std::string_view name) {
-  return entry.size() > name.size() + temp_mark.size() + temp_suffix.size() &&
-         entry.starts_with(name) && entry.substr(name.size()).starts_with(temp_mark) &&
-         entry.ends_with(temp_suffix);
-}
-
-std::vector<std::string> temporaries_of(const std::string& target) {
-  const Split s = split(target);
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(s.folder.empty() ? "." : s.folder.c_str());
-  if (dir == nullptr) return found;
-  while (const dirent* e = ::readdir(dir)) {
-    if (is_temporary_of(e->d_name, s.name)) found.push_back(s.folder + e->d_name);
-  }
-  ::closedir(dir);
-  return found;
-}
-
-// A temporary file that a live rewrite holds is locked; the others are litter.
-void remove_unheld(const std::vector<std::string>& temporaries) {
-  for (const std::string& temp : temporaries) {
-    Fd fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(temp.c_str());
-  }
-}
-
 }  // namespace
 
 FileError system_error(int code) {
@@ -113,91 +83,92 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
   if (S_ISDIR(st.st_mode)) return folder_not_file();
-  // One byte more than the size, so that meeting the end needs no second allocation.
-  contents.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == contents.size()) contents.resize(contents.size() + 65536);
-    const ssize_t got = ::read(fd.get(), contents.data() + filled, contents.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int err = errno;
-      contents.clear();
-      return system_error(err);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  contents.resize(filled);
-  return std::nullopt;
+  return replacement::read_all(static_cast<std::uint64_t>(st.st_size), contents,
+                               [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
+                                 for (;;) {
+                                   const ssize_t n = ::read(fd.get(), where, want);
+                                   if (n < 0 && errno == EINTR) continue;
+                                   if (n < 0) return system_error(errno);
+                                   got = static_cast<std::size_t>(n);
+                                   return std::nullopt;
+                                 }
+                               });
 }
 
-struct FileReplacement::Impl {
-  std::string target;
+namespace replacement {
+
+struct System::Impl {
+  Impl(std::string path, const FaultInjector& fault) : target(std::move(path)), inject(fault) {}
+  std::string target;  // through any links
   std::string temp;
-  FaultInjector inject;
-  Fd fd;
+  const FaultInjector& inject;
+  Fd fd;  // the temporary file, locked until it is in place
+  bool exists = false;
+  struct stat original {};
   bool committed = false;
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->target = real_target(native_path(std::move(path)));
-  impl_->inject = std::move(inject);
-}
+System::System(const std::string& path, AccessLists, const FaultInjector& inject)
+    : impl_(std::make_unique<Impl>(real_target(native_path(path)), inject)) {}
 
-FileReplacement::~FileReplacement() {
+System::~System() {
   if (!impl_->committed && !impl_->temp.empty()) ::unlink(impl_->temp.c_str());
   impl_->fd.reset();
 }
 
-FileStatus FileReplacement::open() {
+FileStatus System::examine(bool& exists) {
   Impl& d = *impl_;
-  struct stat st {};
-  bool exists = false;
-  if (d.fails(WriteStep::check)) return injected();
-  if (::stat(d.target.c_str(), &st) == 0) {
-    exists = true;
-    if ((st.st_mode & 0222) == 0) return FileError{FileFault::read_only, "The file is read-only."};
-    // As the system would judge this process, not as the owner of the folder might.
-    if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);
-  } else if (errno != ENOENT) {
-    return system_error(errno);
+  if (::stat(d.target.c_str(), &d.original) != 0) {
+    if (errno != ENOENT) return system_error(errno);
+    exists = d.exists = false;
+    return std::nullopt;
   }
-  // Litter of killed rewrites goes only while the file itself is there: without it, a temporary
-  // file may be the only copy.
-  if (exists) remove_unheld(temporaries_of(d.target));
-  const Split s = split(d.target);
-  std::string pattern =
-      s.folder + s.name + std::string(temp_mark) + "XXXXXX" + std::string(temp_suffix);
-  if (d.fails(WriteStep::create)) return injected();
-  const int fd = ::mkostemps(pattern.data(), static_cast<int>(temp_suffix.size()), O_CLOEXEC);
-  if (fd < 0) return system_error(errno);
-  d.fd.adopt(fd);
-  d.temp = pattern;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return system_error(errno);
-  if (exists) {
-    if (::fchmod(fd, st.st_mode & 07777) != 0) return system_error(errno);
-    // Only a privileged process may give a file away; others keep the file as their own.
-    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-        ::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) {
-      return system_error(errno);
-    }
-  } else if (::fchmod(fd, 0644) != 0) {
-    return system_error(errno);
+  exists = d.exists = true;
+  if ((d.original.st_mode & 0222) == 0) {
+    return FileError{FileFault::read_only, "The file is read-only."};
   }
+  // As the system would judge this process, not as the owner of the folder might.
+  if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);
   return std::nullopt;
 }
 
-FileStatus FileReplacement::write(std::string_view bytes) {
-  return write(std::span<const std::string_view>(&bytes, 1));
+std::vector<std::string> System::temporaries() const {
+  const Split s = split(impl_->target);
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(s.folder.empty() ? "." : s.folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* e = ::readdir(dir)) {
+    if (is_temporary_of(e->d_name, s.name)) found.push_back(s.folder + e->d_name);
+  }
+  ::closedir(dir);
+  return found;
 }
 
-FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
+// A temporary file that a running rewrite holds is locked; the others are litter.
+void System::remove_unheld(const std::string& temporary) {
+  Fd fd(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(temporary.c_str());
+}
+
+FileStatus System::create(unsigned n, bool& taken) {
   Impl& d = *impl_;
-  if (d.fails(WriteStep::write)) return injected();
+  std::string name = d.target + temporary_suffix(n);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    return taken ? std::nullopt : FileStatus(system_error(errno));
+  }
+  d.fd.adopt(fd);
+  d.temp = std::move(name);
+  // Held until it is in place, so that no other rewrite takes it for litter meanwhile.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return system_error(errno);
+  return std::nullopt;
+}
+
+FileStatus System::write(std::span<const std::string_view> pieces) {
+  Impl& d = *impl_;
   std::vector<iovec> rest;
   rest.reserve(pieces.size());
   for (const std::string_view piece : pieces) {
@@ -220,14 +191,36 @@ FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
   return std::nullopt;
 }
 
-FileStatus FileReplacement::commit() {
+FileStatus System::flush() {
   Impl& d = *impl_;
-  if (d.fails(WriteStep::flush)) return injected();
-  if (::fsync(d.fd.get()) != 0) return system_error(errno);
-  if (d.fails(WriteStep::close)) return injected();
-  if (d.fails(WriteStep::replace)) return injected();
-  // The file stays open, and so locked, until it is in place: no other rewrite takes it for
-  // litter meanwhile.
+  const int code = d.fails(WriteStep::flush_unsupported) ? EINVAL
+                   : ::fsync(d.fd.get()) == 0            ? 0
+                                                         : errno;
+  // A file system without a flush of its own: what was written stands.
+  if (code != 0 && code != EINVAL && code != ENOTSUP) return system_error(code);
+  return std::nullopt;
+}
+
+void System::carry() {
+  Impl& d = *impl_;
+  if (!d.exists) {
+    ::fchmod(d.fd.get(), 0644);
+    return;
+  }
+  if (d.fails(WriteStep::carry_access)) return;
+  ::fchmod(d.fd.get(), d.original.st_mode & 07777);
+  // Only a privileged process may give a file away; others keep the file as their own.
+  if (d.original.st_uid != ::geteuid() || d.original.st_gid != ::getegid()) {
+    if (::fchown(d.fd.get(), d.original.st_uid, d.original.st_gid) == 0) {
+      // A change of owner drops the set-id bits; they come back.
+      ::fchmod(d.fd.get(), d.original.st_mode & 07777);
+    }
+  }
+}
+
+FileStatus System::replace() {
+  Impl& d = *impl_;
+  // The file stays open, and so locked, until it is in place.
   if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return system_error(errno);
   d.committed = true;
   // The content is on disk (fsync); the close can report nothing that would change that.
@@ -239,9 +232,7 @@ FileStatus FileReplacement::commit() {
   return std::nullopt;
 }
 
-std::vector<std::string> leftover_temporaries(const std::string& path) {
-  return temporaries_of(real_target(native_path(path)));
-}
+}  // namespace replacement
 
 std::optional<std::string> virtual_store_copy(const std::string&) { return std::nullopt; }
 

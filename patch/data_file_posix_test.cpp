@@ -65,21 +65,5 @@ TEST(RewriteOnPosix, RefusesAFileTheProcessMayNotWriteInAFolderItMay) {
   EXPECT_EQ(game.data_entries(), 1u);
 }
 
-// A rewrite that is running holds its temporary file locked: another rewrite meanwhile does not
-// take it for the litter of a killed one, and the first still puts its content in place.
-TEST(RewriteOnPosix, ARunningRewritesTemporaryIsNotTakenForLitter) {
-  GameFolder game;
-  game.write("a.dat", "STALLION old\r\n");
-  FileReplacement first(path_of(game, "a.dat"));
-  ASSERT_FALSE(first.open());
-  ASSERT_EQ(leftover_temporaries(path_of(game, "a.dat")).size(), 1u);
-  ASSERT_FALSE(rewrite_file(path_of(game, "a.dat"), "STALLION", "STALLION second"));
-  EXPECT_EQ(leftover_temporaries(path_of(game, "a.dat")).size(), 1u);
-  ASSERT_FALSE(first.write("STALLION first\r\n"));
-  ASSERT_FALSE(first.commit());
-  EXPECT_EQ(game.read("a.dat"), "STALLION first\r\n");
-  EXPECT_EQ(game.data_entries(), 1u);
-}
-
 }  // namespace
 }  // namespace vq

@@ -90,7 +90,7 @@ TEST(FileReplacement, RefusesAReadOnlyFile) {
 
 TEST(FileReplacement, FailureAtAnyStepLeavesTheOriginalAndNoTemporaryFile) {
   const WriteStep steps[] = {WriteStep::check, WriteStep::create, WriteStep::write,
-                             WriteStep::flush, WriteStep::close,  WriteStep::replace};
+                             WriteStep::flush, WriteStep::carry,  WriteStep::replace};
   for (const WriteStep failing : steps) {
     GameFolder game;
     const std::string original("original\r\n\x00\xFF", 12);
@@ -228,6 +228,22 @@ TEST(RewriteFile, ALinkStaysALinkToTheRewrittenFile) {
   EXPECT_TRUE(std::filesystem::is_symlink(game.file("handling.cfg")));
   EXPECT_EQ(game.read("real.cfg"), "NEW\r\nkeep\r\n");
   EXPECT_EQ(game.data_entries(), 2u);
+}
+
+// A rewrite that is running holds its temporary file locked: another rewrite meanwhile does not
+// take it for the litter of a killed one, and the first still puts its content in place.
+TEST(FileReplacement, ARunningRewritesTemporaryIsNotTakenForLitter) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  FileReplacement first(path_of(game, "a.dat"));
+  ASSERT_FALSE(first.open());
+  ASSERT_EQ(leftover_temporaries(path_of(game, "a.dat")).size(), 1u);
+  ASSERT_FALSE(rewrite_file(path_of(game, "a.dat"), "STALLION", "STALLION second"));
+  EXPECT_EQ(leftover_temporaries(path_of(game, "a.dat")).size(), 1u);
+  ASSERT_FALSE(first.write("STALLION first\r\n"));
+  ASSERT_FALSE(first.commit());
+  EXPECT_EQ(game.read("a.dat"), "STALLION first\r\n");
+  EXPECT_EQ(game.data_entries(), 1u);
 }
 
 TEST(FileReplacement, MissingFolderFailsCleanly) {

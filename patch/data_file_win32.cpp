@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "patch/data_file.h"
+#include "patch/replacement.h"
 #include "winapi/handle.h"
 #include "winapi/path.h"
 #include "winapi/text.h"
@@ -24,49 +25,16 @@ using winapi::widen;
 
 namespace {
 
-constexpr wchar_t temp_mark[] = L"~vq";
-constexpr wchar_t temp_suffix[] = L".tmp";
 // How long a hold of the data file by another program for a moment (a virus scanner, the search
 // indexer) is waited out, at every step that opens or replaces it, before it counts as failed.
 constexpr ULONGLONG retry_ms = 2000;
 
 FileError last_error() { return system_error(static_cast<int>(GetLastError())); }
 
-FileError injected() { return {FileFault::other, "Simulated failure."}; }
-
-bool ends_with_ci(const std::wstring& text, const std::wstring& end) {
-  return text.size() >= end.size() &&
-         CompareStringOrdinal(text.c_str() + text.size() - end.size(), static_cast<int>(end.size()),
-                              end.c_str(), static_cast<int>(end.size()), TRUE) == CSTR_EQUAL;
-}
-
-bool starts_with_ci(const std::wstring& text, const std::wstring& start) {
-  return text.size() >= start.size() &&
-         CompareStringOrdinal(text.c_str(), static_cast<int>(start.size()), start.c_str(),
-                              static_cast<int>(start.size()), TRUE) == CSTR_EQUAL;
-}
-
-// The temporary files of a target (in long form) that are there now.
-std::vector<std::wstring> temporaries_of(const std::wstring& target) {
-  std::vector<std::wstring> found;
-  const std::size_t slash = target.rfind(L'\\');
-  if (slash == std::wstring::npos) return found;
-  const std::wstring folder = target.substr(0, slash + 1);
-  const std::wstring prefix = target.substr(slash + 1) + temp_mark;
-  WIN32_FIND_DATAW data{};
-  const winapi::FindHandle find(FindFirstFileExW((folder + prefix + L"*" + temp_suffix).c_str(),
-                                                 FindExInfoBasic, &data, FindExSearchNameMatch,
-                                                 nullptr, 0));
-  if (!find.valid()) return found;
-  do {
-    // The pattern can also match a file by its short name; only the full names count.
-    const std::wstring name = data.cFileName;
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.size() > prefix.size() &&
-        starts_with_ci(name, prefix) && ends_with_ci(name, temp_suffix)) {
-      found.push_back(folder + name);
-    }
-  } while (FindNextFileW(find.get(), &data));
-  return found;
+// A name as the file system compares it: whatever the case.
+std::wstring folded(std::wstring name) {
+  CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+  return name;
 }
 
 // Whether the path names the file that the handle has open.
@@ -237,23 +205,17 @@ FileStatus read_whole_file(const std::string& path, std::string& contents) {
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return last_error();
-  // One byte more than the size, so that meeting the end needs no second allocation.
-  contents.resize(static_cast<std::size_t>(size.QuadPart) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == contents.size()) contents.resize(contents.size() + 65536);
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(contents.size() - filled, 1 << 24));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), contents.data() + filled, want, &got, nullptr)) {
-      const FileError error = last_error();
-      contents.clear();
-      return error;
-    }
-    if (got == 0) break;
-    filled += got;
-  }
-  contents.resize(filled);
-  return std::nullopt;
+  return replacement::read_all(
+      static_cast<std::uint64_t>(size.QuadPart), contents,
+      [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), where, static_cast<DWORD>(std::min<std::size_t>(want, 1 << 24)),
+                      &n, nullptr)) {
+          return last_error();
+        }
+        got = n;
+        return std::nullopt;
+      });
 }
 
 namespace {
@@ -319,10 +281,13 @@ std::optional<std::vector<std::byte>> as_mode_bits(PACL dacl) {
 
 }  // namespace
 
-struct FileReplacement::Impl {
+namespace replacement {
+
+struct System::Impl {
+  Impl(std::wstring path, const FaultInjector& fault) : target(std::move(path)), inject(fault) {}
   std::wstring target;  // long form, through any links
   std::wstring temp;
-  FaultInjector inject;
+  const FaultInjector& inject;
   UniqueHandle file;  // the temporary file, shared with nobody until it is in place
   bool committed = false;
   bool probed = false;  // the target was open for writing and deleting a moment ago
@@ -337,15 +302,13 @@ struct FileReplacement::Impl {
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->target = long_path(widen(path));
-  impl_->inject = std::move(inject);
+System::System(const std::string& path, AccessLists lists, const FaultInjector& inject)
+    : impl_(std::make_unique<Impl>(long_path(widen(path)), inject)) {
   impl_->mode_bits = lists == AccessLists::mode_bits ||
                      (lists == AccessLists::of_the_system && winapi::under_wine());
 }
 
-FileReplacement::~FileReplacement() {
+System::~System() {
   Impl& d = *impl_;
   if (!d.committed && !d.temp.empty()) {
     // While open, the handle shares nothing, so it is the one to delete the file with.
@@ -359,33 +322,62 @@ FileReplacement::~FileReplacement() {
   d.file.reset();
 }
 
-FileStatus FileReplacement::open() {
+FileStatus System::examine(bool& exists) {
   Impl& d = *impl_;
-  if (d.fails(WriteStep::check)) return injected();
+  exists = false;
   const DWORD attributes = GetFileAttributesW(d.target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      return FileError{FileFault::read_only, "The file is read-only."};
-    }
-    // A handle held elsewhere without write or delete sharing (the game running) would make the
-    // final replace fail; find out now, before anything is written.
-    UniqueHandle probe = open_waiting(d.target, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
-                                      FILE_ATTRIBUTE_NORMAL);
-    if (!probe.valid()) return refused(last_error(), d.target);
-    d.probed = true;
-    d.target = final_path(probe.get(), d.target);
-    d.have_original = GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original,
-                                                   sizeof d.original) != 0;
-    // Read through a handle of its own: the right to read them is not the right to write.
-    const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL);
-    if (reader.valid()) d.permissions = permissions_of(reader.get());
-    // Litter of killed rewrites goes only while the file itself is there: without it, a
-    // temporary file may be the only copy. One that a live rewrite holds cannot be deleted.
-    for (const std::wstring& temp : temporaries_of(d.target)) DeleteFileW(temp.c_str());
-  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::nullopt;
     return last_error();
   }
-  if (d.fails(WriteStep::create)) return injected();
+  exists = true;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return FileError{FileFault::read_only, "The file is read-only."};
+  }
+  // A handle held elsewhere without write or delete sharing (the game running) would make the
+  // final replace fail; find out now, before anything is written.
+  UniqueHandle probe =
+      open_waiting(d.target, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL);
+  if (!probe.valid()) return refused(last_error(), d.target);
+  d.probed = true;
+  d.target = final_path(probe.get(), d.target);
+  d.have_original =
+      GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original, sizeof d.original) != 0;
+  // Read through a handle of its own: the right to read them is not the right to write.
+  const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL);
+  if (reader.valid()) d.permissions = permissions_of(reader.get());
+  return std::nullopt;
+}
+
+std::vector<std::string> System::temporaries() const {
+  std::vector<std::string> found;
+  const std::wstring& target = impl_->target;
+  const std::size_t slash = target.rfind(L'\\');
+  if (slash == std::wstring::npos) return found;
+  const std::wstring folder = target.substr(0, slash + 1);
+  const std::string name = winapi::narrow(folded(target.substr(slash + 1)));
+  WIN32_FIND_DATAW data{};
+  const winapi::FindHandle find(FindFirstFileExW((target + L"*").c_str(), FindExInfoBasic, &data,
+                                                 FindExSearchNameMatch, nullptr, 0));
+  if (!find.valid()) return found;
+  do {
+    // The pattern can also match a file by its short name; only the full names count.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        is_temporary_of(winapi::narrow(folded(data.cFileName)), name)) {
+      found.push_back(winapi::narrow(winapi::plain_path(folder + data.cFileName)));
+    }
+  } while (FindNextFileW(find.get(), &data));
+  return found;
+}
+
+// One that a running rewrite holds cannot be deleted: it shares nothing.
+void System::remove_unheld(const std::string& temporary) {
+  DeleteFileW(long_path(widen(temporary)).c_str());
+}
+
+FileStatus System::create(unsigned n, bool& taken) {
+  Impl& d = *impl_;
+  taken = false;
   // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
   std::optional<std::vector<std::byte>> made_with;
   SECURITY_DESCRIPTOR descriptor{};
@@ -400,10 +392,12 @@ FileStatus FileReplacement::open() {
   // give it another owner it must ask for the right when it makes it, and only a process with
   // the privilege to restore files gets it. As ReplaceFileW does when told to ignore access list
   // errors, a right refused is done without: first the owner, then the list.
-  d.may_set_dacl = d.permissions.has_value() && !d.mode_bits;
-  d.may_set_owner = d.may_set_dacl && d.permissions->owner_is_someone_else;
-  for (unsigned n = 0; n < 100;) {
-    std::wstring name = d.target + temp_mark + std::to_wstring(n) + temp_suffix;
+  if (n == 0) {
+    d.may_set_dacl = d.permissions.has_value() && !d.mode_bits;
+    d.may_set_owner = d.may_set_dacl && d.permissions->owner_is_someone_else;
+  }
+  std::wstring name = d.target + widen(temporary_suffix(n));
+  for (;;) {
     const DWORD rights = (d.may_set_dacl ? WRITE_DAC : 0) | (d.may_set_owner ? WRITE_OWNER : 0);
     if (rights != 0 && d.fails(WriteStep::access_rights)) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -425,15 +419,21 @@ FileStatus FileReplacement::open() {
       }
       continue;
     }
-    if (code != ERROR_FILE_EXISTS) return refused(system_error(static_cast<int>(code)), d.target);
-    ++n;
+    taken = code == ERROR_FILE_EXISTS;
+    if (taken) return std::nullopt;
+    return refused(system_error(static_cast<int>(code)), d.target);
   }
-  return last_error();
 }
 
-FileStatus FileReplacement::write(std::string_view bytes) {
+FileStatus System::write(std::span<const std::string_view> pieces) {
   Impl& d = *impl_;
-  if (d.fails(WriteStep::write)) return injected();
+  std::string_view bytes = pieces.size() == 1 ? pieces.front() : std::string_view();
+  if (pieces.size() != 1) {
+    // Gathered writes want unbuffered, page-aligned files; a buffered file takes them joined.
+    d.joined.clear();
+    for (const std::string_view piece : pieces) d.joined += piece;
+    bytes = d.joined;
+  }
   while (!bytes.empty()) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 24));
     DWORD put = 0;
@@ -443,18 +443,8 @@ FileStatus FileReplacement::write(std::string_view bytes) {
   return std::nullopt;
 }
 
-FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
-  if (pieces.size() == 1) return write(pieces.front());
-  // Gathered writes want unbuffered, page-aligned files; a buffered file takes the pieces joined.
+FileStatus System::flush() {
   Impl& d = *impl_;
-  d.joined.clear();
-  for (const std::string_view piece : pieces) d.joined += piece;
-  return write(d.joined);
-}
-
-FileStatus FileReplacement::commit() {
-  Impl& d = *impl_;
-  if (d.fails(WriteStep::flush)) return injected();
   if (d.fails(WriteStep::flush_unsupported)) {
     SetLastError(ERROR_INVALID_FUNCTION);
   } else if (FlushFileBuffers(d.file.get())) {
@@ -465,6 +455,11 @@ FileStatus FileReplacement::commit() {
       code != ERROR_SUCCESS && code != ERROR_INVALID_FUNCTION && code != ERROR_NOT_SUPPORTED) {
     return system_error(static_cast<int>(code));
   }
+  return std::nullopt;
+}
+
+void System::carry() {
+  Impl& d = *impl_;
   if (d.have_original) {
     // The new file takes the old one's place in every way the user can see: hidden, archive and
     // the time it was made. Times left zero stay as they are. A file system that keeps none of
@@ -477,25 +472,26 @@ FileStatus FileReplacement::commit() {
     if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
   }
-  if (d.may_set_dacl) {
-    // As ReplaceFileW keeps them: whoever could read or write the old file can the new one.
-    // Inherited entries come from the folder again, which is the same one. A list or an owner
-    // that cannot be carried leaves the new file with what its folder gives, as ReplaceFileW
-    // does: the content is what the player asked for, and it is written.
-    Permissions& p = *d.permissions;
-    const SECURITY_INFORMATION dacl =
-        DACL_SECURITY_INFORMATION | (p.dacl_protected ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    const bool carried = !d.fails(WriteStep::carry_access) &&
-                         SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr,
-                                         p.dacl, nullptr) == ERROR_SUCCESS;
-    if (carried && d.may_set_owner) {
-      SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
-                      nullptr, nullptr);
-    }
+  if (!d.may_set_dacl) return;
+  // As ReplaceFileW keeps them: whoever could read or write the old file can the new one.
+  // Inherited entries come from the folder again, which is the same one. A list or an owner that
+  // cannot be carried leaves the new file with what its folder gives, as ReplaceFileW does: the
+  // content is what the player asked for, and it is written.
+  Permissions& p = *d.permissions;
+  const SECURITY_INFORMATION dacl =
+      DACL_SECURITY_INFORMATION | (p.dacl_protected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const bool carried = !d.fails(WriteStep::carry_access) &&
+                       SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr, p.dacl,
+                                       nullptr) == ERROR_SUCCESS;
+  if (carried && d.may_set_owner) {
+    SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
+                    nullptr, nullptr);
   }
-  if (d.fails(WriteStep::close)) return injected();
-  if (d.fails(WriteStep::replace)) return injected();
+}
+
+FileStatus System::replace() {
+  Impl& d = *impl_;
   const ULONGLONG until = GetTickCount64() + retry_ms;
   DWORD pause = 10;
   bool by_name = false;
@@ -531,13 +527,7 @@ FileStatus FileReplacement::commit() {
   return std::nullopt;
 }
 
-std::vector<std::string> leftover_temporaries(const std::string& path) {
-  std::vector<std::string> out;
-  for (const std::wstring& temp : temporaries_of(long_path(widen(path)))) {
-    out.push_back(winapi::narrow(winapi::plain_path(temp)));
-  }
-  return out;
-}
+}  // namespace replacement
 
 std::optional<std::string> virtual_store_copy(const std::string& path) {
   // The copy is kept under the name the game opens the file by: the long, final one, not a
@@ -560,7 +550,7 @@ std::optional<std::string> virtual_store_copy(const std::string& path) {
   const std::wstring system_drive = variable(L"SystemDrive");
   const std::wstring local = variable(L"LOCALAPPDATA");
   if (local.empty() || system_drive.size() != 2 || full.size() < 3 || full[1] != L':' ||
-      !starts_with_ci(full, system_drive)) {
+      !folded(full).starts_with(folded(system_drive))) {
     return std::nullopt;
   }
   const std::wstring copy = local + L"\\VirtualStore" + full.substr(2);

@@ -242,7 +242,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetTokenInformation InitializeSecurityDescriptor OpenProcessToken "
        "SetSecurityDescriptorDacl SetSecurityInfo "},
       {"user32.dll",
-       "BeginPaint FrameRect InflateRect CallWindowProcW CloseClipboard CreateWindowExW "
+       "BeginPaint CharLowerBuffW FrameRect InflateRect CallWindowProcW CloseClipboard "
+       "CreateWindowExW "
        "DefWindowProcW "
        "DestroyIcon DestroyWindow DispatchMessageW DrawEdge DrawFocusRect DrawTextW "
        "EmptyClipboard EnableWindow EndPaint FillRect GetClassInfoExW GetClassLongPtrW "

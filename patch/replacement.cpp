@@ -1,0 +1,108 @@
+#include "patch/replacement.h"
+
+namespace vq {
+
+namespace replacement {
+
+namespace {
+
+constexpr std::string_view temp_mark = "~vq";
+constexpr std::string_view temp_end = ".tmp";
+
+}  // namespace
+
+std::string temporary_suffix(unsigned n) {
+  return std::string(temp_mark) + std::to_string(n) + std::string(temp_end);
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view target_name) {
+  return entry.size() > target_name.size() + temp_mark.size() + temp_end.size() &&
+         entry.starts_with(target_name) &&
+         entry.substr(target_name.size()).starts_with(temp_mark) && entry.ends_with(temp_end);
+}
+
+FileStatus read_all(std::uint64_t size_hint, std::string& contents, const ReadSome& read_some) {
+  // One byte more than the size, so that meeting the end needs no second allocation.
+  contents.resize(static_cast<std::size_t>(size_hint) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == contents.size()) contents.resize(contents.size() + 65536);
+    std::size_t got = 0;
+    if (FileStatus error = read_some(contents.data() + filled, contents.size() - filled, got)) {
+      contents.clear();
+      return error;
+    }
+    if (got == 0) break;
+    filled += got;
+  }
+  contents.resize(filled);
+  return std::nullopt;
+}
+
+}  // namespace replacement
+
+namespace {
+
+FileError injected() { return {FileFault::other, "Simulated failure."}; }
+
+}  // namespace
+
+struct FileReplacement::Impl {
+  Impl(const std::string& path, FaultInjector fault, AccessLists lists)
+      : inject(std::move(fault)), system(path, lists, inject) {}
+  bool fails(WriteStep step) const { return inject && inject(step); }
+
+  FaultInjector inject;
+  replacement::System system;
+};
+
+FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists)
+    : impl_(std::make_unique<Impl>(path, std::move(inject), lists)) {}
+
+FileReplacement::~FileReplacement() = default;
+
+FileStatus FileReplacement::open() {
+  Impl& d = *impl_;
+  if (d.fails(WriteStep::check)) return injected();
+  bool exists = false;
+  if (FileStatus error = d.system.examine(exists)) return error;
+  // Litter of killed rewrites goes only while the file itself is there: without it, a temporary
+  // file may be the only copy.
+  if (exists) {
+    for (const std::string& temp : d.system.temporaries()) d.system.remove_unheld(temp);
+  }
+  if (d.fails(WriteStep::create)) return injected();
+  for (unsigned n = 0; n < replacement::names_to_try; ++n) {
+    bool taken = false;
+    if (FileStatus error = d.system.create(n, taken)) return error;
+    if (!taken) return std::nullopt;
+  }
+  return FileError{FileFault::other,
+                   "Every name for a temporary file beside the data file is taken."};
+}
+
+FileStatus FileReplacement::write(std::string_view bytes) {
+  return write(std::span<const std::string_view>(&bytes, 1));
+}
+
+FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
+  Impl& d = *impl_;
+  if (d.fails(WriteStep::write)) return injected();
+  return d.system.write(pieces);
+}
+
+FileStatus FileReplacement::commit() {
+  Impl& d = *impl_;
+  if (d.fails(WriteStep::flush)) return injected();
+  if (FileStatus error = d.system.flush()) return error;
+  if (d.fails(WriteStep::carry)) return injected();
+  d.system.carry();
+  if (d.fails(WriteStep::replace)) return injected();
+  return d.system.replace();
+}
+
+std::vector<std::string> leftover_temporaries(const std::string& path) {
+  return replacement::System(path, AccessLists::of_the_system, {}).temporaries();
+}
+
+}  // namespace vq
