@@ -6,9 +6,11 @@
 
 #include "toolkit/drives.h"
 #include "toolkit/folders.h"
+#include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/look.h"
 #include "toolkit/stacking.h"
+#include "toolkit/test_layouts.h"
 
 namespace tk {
 namespace {
@@ -77,6 +79,38 @@ TEST(FolderModel, OffersWhatExplorerShowsByTheUsersSettingsAndDotFoldersUnderWin
   for (const auto& row : rows) {
     EXPECT_EQ(folders::offered(row.name, row.hidden, row.system, row.shown), row.offered)
         << row.name << " hidden " << row.hidden << " system " << row.system;
+  }
+}
+
+TEST(Inputs, EnterLabelsOptionsFoldersAndFirstStatesMeanTheSameEverywhere) {
+  using inputs::OnEnter;
+  EXPECT_EQ(inputs::on_enter(Kind::button), OnEnter::click);
+  EXPECT_EQ(inputs::on_enter(Kind::option), OnEnter::click);
+  EXPECT_EQ(inputs::on_enter(Kind::folder_list), OnEnter::open_highlighted);
+  EXPECT_EQ(inputs::on_enter(Kind::drive_list), OnEnter::choose_highlighted);
+  EXPECT_EQ(inputs::on_enter(Kind::label), OnEnter::nothing);
+  EXPECT_EQ(inputs::on_enter(Kind::text_box), OnEnter::nothing);
+  using E = Event;
+  EXPECT_EQ(inputs::label_events(inputs::Mouse::press), (std::vector<E>{E::mouse_down}));
+  EXPECT_EQ(inputs::label_events(inputs::Mouse::release_over),
+            (std::vector<E>{E::mouse_up, E::click}));
+  EXPECT_EQ(inputs::label_events(inputs::Mouse::release_elsewhere), (std::vector<E>{E::mouse_up}));
+  EXPECT_EQ(inputs::label_events(inputs::Mouse::click),
+            (std::vector<E>{E::mouse_down, E::mouse_up, E::click}));
+  std::string selected;
+  for (const auto& [option, on] : inputs::options_after_pressing(tk::testing::pages, "opt_about")) {
+    EXPECT_EQ(option->kind, Kind::option);
+    if (on) selected += std::string(option->name);
+  }
+  EXPECT_EQ(selected, "opt_about");
+  EXPECT_EQ(inputs::positioned("C:\\Games", "D:"), std::optional<std::string>("D:\\"));
+  EXPECT_EQ(inputs::positioned("D:\\", "D:"), std::nullopt) << "no change to raise";
+  EXPECT_EQ(inputs::positioned("C:\\Games", "C:\\Games"), std::nullopt);
+  for (const Control& row : tk::testing::pages.controls) {
+    const inputs::Initial first = inputs::initial(row);
+    EXPECT_EQ(first.selected, row.name == "opt_start") << row.name;
+    EXPECT_EQ(first.underline, row.name == "link") << row.name;
+    EXPECT_EQ(first.timer_on, row.kind == Kind::timer && (row.flags & flag::timer_on) != 0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "toolkit/drives.h"
 #include "toolkit/folders.h"
+#include "toolkit/inputs.h"
 
 namespace tk::headless {
 
@@ -30,9 +31,10 @@ HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
     State& s = states_[std::string(c.name)];
     s.text = c.caption;
     s.color = c.color;
-    s.underline = (c.flags & flag::underline) != 0;
-    s.selected = (c.flags & flag::selected) != 0;
-    s.timer_on = c.kind == Kind::timer && (c.flags & flag::timer_on) != 0;
+    const inputs::Initial initial = inputs::initial(c);
+    s.underline = initial.underline;
+    s.selected = initial.selected;
+    s.timer_on = initial.timer_on;
     s.next_due = toolkit.now() + c.interval_ms;
     if (c.kind == Kind::frame || c.kind == Kind::group) {
       stacks_[std::string(c.parent)].push_back(std::string(c.name));
@@ -104,9 +106,9 @@ std::string HeadlessForm::folder(std::string_view name) const { return state(nam
 
 void HeadlessForm::set_folder(std::string_view name, std::string_view path) {
   State& s = state(name);
-  const std::string wanted = folders::normalised(path);
-  if (s.folder == wanted) return;
-  s.folder = wanted;
+  std::optional<std::string> folder = inputs::positioned(s.folder, path);
+  if (!folder) return;
+  s.folder = std::move(*folder);
   s.highlighted.clear();
   raise(name, Event::change);
 }
@@ -149,28 +151,26 @@ bool HeadlessForm::click(std::string_view name) {
   const Control& c = control(name);
   if (keyboard::takes_focus(c)) focus_ = c.name;
   if (c.kind == Kind::option) {
-    for (const Control& other : layout().controls) {
-      if (other.kind == Kind::option) state(other.name).selected = other.name == c.name;
+    for (const auto& [option, on] : inputs::options_after_pressing(layout(), c.name)) {
+      state(option->name).selected = on;
     }
   }
-  if (c.kind == Kind::label) {
-    raise(name, Event::mouse_down);
-    raise(name, Event::mouse_up);
-  }
+  if (c.kind == Kind::label) return mouse(name, inputs::Mouse::click);
   raise(name, Event::click);
   return true;
 }
 
-bool HeadlessForm::press(std::string_view name) {
-  if (!accepts_input(name)) return false;
-  raise(name, Event::mouse_down);
+bool HeadlessForm::mouse(std::string_view name, inputs::Mouse what) {
+  for (const Event e : inputs::label_events(what)) raise(name, e);
   return true;
 }
 
+bool HeadlessForm::press(std::string_view name) {
+  return accepts_input(name) && mouse(name, inputs::Mouse::press);
+}
+
 bool HeadlessForm::release(std::string_view name) {
-  if (!accepts_input(name)) return false;
-  raise(name, Event::mouse_up);
-  return true;
+  return accepts_input(name) && mouse(name, inputs::Mouse::release_elsewhere);
 }
 
 bool HeadlessForm::open_folder(std::string_view name, std::string_view path) {
@@ -192,8 +192,15 @@ std::string HeadlessForm::highlighted_folder(std::string_view name) const {
   return state(name).highlighted;
 }
 
+bool HeadlessForm::highlight_drive(std::string_view name, std::string_view root) {
+  if (!accepts_input(name)) return false;
+  state(name).highlighted = root;
+  return true;
+}
+
 bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
   if (!accepts_input(name)) return false;
+  state(name).highlighted.clear();
   const auto& drives = toolkit_.drives();
   const auto it =
       std::find_if(drives.begin(), drives.end(), [&](const Drive& d) { return d.root == root; });
@@ -232,17 +239,20 @@ bool HeadlessForm::press_key(Key key) {
 }
 
 bool HeadlessForm::enter(const Control& focused) {
-  switch (focused.kind) {
-    case Kind::button:
-    case Kind::option:
+  const State& s = state(focused.name);
+  switch (inputs::on_enter(focused.kind)) {
+    case inputs::OnEnter::click:
       return click(focused.name);
-    case Kind::folder_list: {
-      const std::string target = state(focused.name).highlighted;
-      return open_folder(focused.name, target.empty() ? state(focused.name).folder : target);
-    }
-    default:
-      return false;
+    case inputs::OnEnter::open_highlighted:
+      return open_folder(focused.name,
+                         std::string(s.highlighted.empty() ? s.folder : s.highlighted));
+    case inputs::OnEnter::choose_highlighted:
+      // The list's own choice, or a drive the keyboard moved to.
+      return pick_drive(focused.name, std::string(s.highlighted.empty() ? s.drive : s.highlighted));
+    case inputs::OnEnter::nothing:
+      break;
   }
+  return false;
 }
 
 bool HeadlessForm::close_box() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/toolkit.h"
 
@@ -79,7 +80,10 @@ class HeadlessForm : public Form {
   bool release(std::string_view label);
   bool open_folder(std::string_view folder_list, std::string_view path);
   bool highlight_folder(std::string_view folder_list, std::string_view path);
+  // Picks a drive in the open list and closes it: the drive is taken.
   bool pick_drive(std::string_view drive_list, std::string_view root);
+  // Moves the list's highlight to a drive with the keyboard: nothing is taken until Enter.
+  bool highlight_drive(std::string_view drive_list, std::string_view root);
   bool press_key(Key key);
   bool close_box();
 
@@ -118,8 +122,8 @@ class HeadlessForm : public Form {
   // The user can act on the control: the window takes input, and the control and every frame
   // that holds it are enabled and shown.
   bool accepts_input(std::string_view control) const;
-  bool select_option(const Control& option);
   bool enter(const Control& focused);
+  bool mouse(std::string_view label, inputs::Mouse what);
   void fire_due_timer(std::int64_t now);
   std::optional<std::int64_t> next_timer_due() const;
 

@@ -74,5 +74,19 @@ TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) 
   EXPECT_EQ(rig.clicks, (std::vector<std::string>{"folders changed"}));
 }
 
+// As on Windows: moving through the drive list with the keyboard takes nothing; Enter takes the
+// drive it highlights.
+TEST(HeadlessLists, EnterTakesTheDriveTheKeyboardHighlighted) {
+  Rig rig;
+  rig.ui.set_drives({{"C:\\", true}, {"D:\\", true}});
+  while (rig.f.focused() != "drives") rig.f.press_key(Key::tab);
+  ASSERT_TRUE(rig.f.highlight_drive("drives", "D:\\"));
+  EXPECT_EQ(rig.f.drive("drives"), "C:\\");
+  EXPECT_TRUE(rig.clicks.empty());
+  ASSERT_TRUE(rig.f.press_key(Key::enter));
+  EXPECT_EQ(rig.f.drive("drives"), "D:\\");
+  EXPECT_EQ(rig.clicks, (std::vector<std::string>{"drives changed"}));
+}
+
 }  // namespace
 }  // namespace tk::headless

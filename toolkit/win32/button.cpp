@@ -8,11 +8,6 @@ namespace tk::win32 {
 
 void Button::create() { make_window(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0); }
 
-bool Button::enter() {
-  form_.raise(name(), Event::click);
-  return true;
-}
-
 void Button::command(int code) {
   if (code == BN_CLICKED) form_.raise(name(), Event::click);
 }
@@ -20,11 +15,6 @@ void Button::command(int code) {
 void Option::create() {
   make_window(L"BUTTON", BS_RADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP, 0);
   if (selected_) SendMessageW(hwnd(), BM_SETCHECK, BST_CHECKED, 0);
-}
-
-bool Option::enter() {
-  press();
-  return true;
 }
 
 void Option::command(int code) {

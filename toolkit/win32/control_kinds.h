@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/drives.h"
+#include "toolkit/inputs.h"
 #include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
 
@@ -29,8 +30,9 @@ class Label : public Widget {
  private:
   void fit_to_text();
   void paint_path();
+  void raise(inputs::Mouse what);
   std::uint32_t color_ = row().color;
-  bool underline_ = (row().flags & flag::underline) != 0;
+  bool underline_ = inputs::initial(row()).underline;
   bool pressed_ = false;
 };
 
@@ -53,7 +55,6 @@ class Button : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  bool enter() override;
   void command(int code) override;
 };
 
@@ -64,7 +65,6 @@ class Option : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  bool enter() override;
   void command(int code) override;
   bool selected() const { return selected_; }
   void set_selected(bool on);
@@ -76,7 +76,7 @@ class Option : public Widget {
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  bool selected_ = (row().flags & flag::selected) != 0;
+  bool selected_ = inputs::initial(row()).selected;
   bool taking_focus_ = false;
 };
 
@@ -143,9 +143,10 @@ class DriveList : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  bool enter() override;
   void command(int code) override;
   std::string drive() const;
+  // Takes the drive the list highlights; an open list is closed, which reports the choice.
+  void choose_highlighted();
 
  protected:
   RECT bounds() const override;
@@ -163,12 +164,13 @@ class FolderList : public Widget {
   using Widget::Widget;
   void create() override;
   void adjust() override;
-  bool enter() override;
   void command(int code) override;
   void draw_item(const DRAWITEMSTRUCT& item) override;
   std::string folder() const { return folder_; }
   // Raises the change event when the folder differs from the one shown.
   void set_folder(std::string_view path);
+  // Opens the folder the list highlights, or says why it cannot.
+  void open_highlighted();
 
  private:
   // Shows the folder, its parents and its subfolders; false, with the system's error, when it
@@ -176,7 +178,6 @@ class FolderList : public Widget {
   bool show(const std::string& path, bool even_unlisted);
   // Shows the folder, or says why it cannot, and leaves the list as it was.
   bool open(const std::string& path);
-  void open_highlighted();
   std::string folder_;
   std::vector<std::string> paths_;
   std::vector<int> levels_;

@@ -39,8 +39,6 @@ class Widget {
   virtual void adjust() {}
   // Moves to the row's place at the form's (new) DPI and takes the font for it.
   virtual void place();
-  // Enter while this control has the focus; false when Enter means nothing here.
-  virtual bool enter() { return false; }
 
   // Notifications that the parent window reflects to the control they are about.
   virtual void command(int /*code*/) {}

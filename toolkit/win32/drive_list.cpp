@@ -63,14 +63,12 @@ RECT DriveList::bounds() const {
   return at;
 }
 
-bool DriveList::enter() {
+void DriveList::choose_highlighted() {
   if (SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != 0) {
-    // Closing the list reports the choice.
     SendMessageW(hwnd(), CB_SHOWDROPDOWN, FALSE, 0);
   } else {
     input(drives::Input::enter);
   }
-  return true;
 }
 
 void DriveList::command(int code) {
@@ -98,10 +96,8 @@ void DriveList::input(drives::Input what) {
   if (!drives::chooses(what, picked, in_use_)) return;
   const std::string root = entries_[static_cast<std::size_t>(picked)].root;
   DWORD error = 0;
-  {
-    if (GetFileAttributesW(winapi::widen(root).c_str()) == INVALID_FILE_ATTRIBUTES) {
-      error = GetLastError();
-    }
+  if (GetFileAttributesW(winapi::widen(root).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    error = GetLastError();
   }
   if (error != 0) {
     // The list goes back to the drive in use, which stays as it was.

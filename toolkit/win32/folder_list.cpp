@@ -74,11 +74,6 @@ void FolderList::adjust() {
   SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, item);
 }
 
-bool FolderList::enter() {
-  open_highlighted();
-  return true;
-}
-
 void FolderList::command(int code) {
   if (code == LBN_DBLCLK) open_highlighted();
 }
@@ -86,9 +81,9 @@ void FolderList::command(int code) {
 // The program's own choice is shown even where it cannot be listed: its parents are still there
 // to open.
 void FolderList::set_folder(std::string_view path) {
-  const std::string wanted = folders::normalised(path);
-  if (wanted == folder_) return;
-  show(wanted, true);
+  const std::optional<std::string> wanted = inputs::positioned(folder_, path);
+  if (!wanted) return;
+  show(*wanted, true);
   form_.raise(name(), Event::change);
 }
 

@@ -1,5 +1,6 @@
 // The keyboard side of a form: the toolkit's keyboard rules, answered and carried out with the
 // system's windows.
+#include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
@@ -56,35 +57,32 @@ void Win32Form::focus(const Control* row) {
 
 void Win32Form::focus_first() { focus(keyboard::first_stop(layout(), KeyboardControls(*this))); }
 
-bool Win32Form::handle_key(WPARAM key) {
-  keyboard::Key k{};
-  switch (key) {
+std::optional<keyboard::Key> key_of(WPARAM virtual_key) {
+  switch (virtual_key) {
     case VK_TAB:
-      k = GetKeyState(VK_SHIFT) < 0 ? keyboard::Key::shift_tab : keyboard::Key::tab;
-      break;
+      return GetKeyState(VK_SHIFT) < 0 ? keyboard::Key::shift_tab : keyboard::Key::tab;
     case VK_UP:
-      k = keyboard::Key::up;
-      break;
+      return keyboard::Key::up;
     case VK_DOWN:
-      k = keyboard::Key::down;
-      break;
+      return keyboard::Key::down;
     case VK_LEFT:
-      k = keyboard::Key::left;
-      break;
+      return keyboard::Key::left;
     case VK_RIGHT:
-      k = keyboard::Key::right;
-      break;
+      return keyboard::Key::right;
     case VK_ESCAPE:
-      k = keyboard::Key::escape;
-      break;
+      return keyboard::Key::escape;
     case VK_RETURN:
-      k = keyboard::Key::enter;
-      break;
+      return keyboard::Key::enter;
     default:
-      return false;
+      return std::nullopt;
   }
+}
+
+bool Win32Form::handle_key(WPARAM virtual_key) {
+  const std::optional<keyboard::Key> k = key_of(virtual_key);
+  if (!k) return false;
   show_focus_cues();
-  const keyboard::Action action = keyboard::on_key(layout(), KeyboardControls(*this), k);
+  const keyboard::Action action = keyboard::on_key(layout(), KeyboardControls(*this), *k);
   using Do = keyboard::Action::Do;
   switch (action.what) {
     case Do::nothing:
@@ -101,9 +99,30 @@ bool Win32Form::handle_key(WPARAM key) {
       raise(action.target->name, Event::click);
       break;
     case Do::enter:
-      return widget(action.target->name).enter();
+      return enter(*action.target);
   }
   return action.taken;
+}
+
+bool Win32Form::enter(const Control& focused) {
+  switch (inputs::on_enter(focused.kind)) {
+    case inputs::OnEnter::click:
+      if (focused.kind == Kind::option) {
+        as<Option>(focused.name).press();
+      } else {
+        raise(focused.name, Event::click);
+      }
+      return true;
+    case inputs::OnEnter::open_highlighted:
+      as<FolderList>(focused.name).open_highlighted();
+      return true;
+    case inputs::OnEnter::choose_highlighted:
+      as<DriveList>(focused.name).choose_highlighted();
+      return true;
+    case inputs::OnEnter::nothing:
+      break;
+  }
+  return false;
 }
 
 void Win32Form::bring_to_front(std::string_view name) {

@@ -83,6 +83,12 @@ void Label::paint_path() {
   EndPaint(hwnd(), &ps);
 }
 
+void Label::raise(inputs::Mouse what) {
+  // A handler may take the window away; the name stays.
+  const std::string label(name());
+  for (const Event e : inputs::label_events(what)) form_.raise(label, e);
+}
+
 std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
@@ -95,7 +101,7 @@ std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
       SetCapture(hwnd());
       pressed_ = true;
-      form_.raise(name(), Event::mouse_down);
+      raise(inputs::Mouse::press);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -103,13 +109,10 @@ std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
       if (!pressed_) return 0;
       pressed_ = false;
       ReleaseCapture();
-      const HWND self = hwnd();
-      const std::string label(name());
-      form_.raise(label, Event::mouse_up);
       RECT rc{};
-      GetClientRect(self, &rc);
+      GetClientRect(hwnd(), &rc);
       const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      if (PtInRect(&rc, at)) form_.raise(label, Event::click);
+      raise(PtInRect(&rc, at) ? inputs::Mouse::release_over : inputs::Mouse::release_elsewhere);
       return 0;
     }
     case WM_SETCURSOR:

@@ -8,7 +8,7 @@ Timer::~Timer() {
 }
 
 void Timer::create() {
-  if ((row().flags & flag::timer_on) != 0) set_enabled(true);
+  if (inputs::initial(row()).timer_on) set_enabled(true);
 }
 
 void Timer::set_enabled(bool on) {

@@ -326,10 +326,8 @@ bool Win32Form::enabled(std::string_view name) const {
 bool Win32Form::selected(std::string_view name) const { return as<Option>(name).selected(); }
 
 void Win32Form::select_option(const Option& chosen) {
-  for (const auto& w : widgets_) {
-    if (auto* option = dynamic_cast<Option*>(w.get()); option != nullptr) {
-      option->set_selected(option == &chosen);
-    }
+  for (const auto& [option, on] : inputs::options_after_pressing(layout(), chosen.name())) {
+    as<Option>(option->name).set_selected(on);
   }
 }
 

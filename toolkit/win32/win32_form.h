@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/keyboard.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
@@ -21,6 +22,9 @@ namespace tk::win32 {
 
 class Win32Toolkit;
 class Option;
+
+// The toolkit's key for a virtual key that works across a whole window, the one table of them.
+std::optional<keyboard::Key> key_of(WPARAM virtual_key);
 
 // A window of the program on the Win32 API, built from its layout in twips. It keeps what is the
 // window's own: its controls by name, in row order; their places and fonts at the window's DPI;
@@ -106,6 +110,8 @@ class Win32Form : public Form {
   void show_focus_cues();
   void focus(const Control* row);
   void focus_first();
+  // What Enter does to the focused control; false when it means nothing there.
+  bool enter(const Control& focused);
 
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;

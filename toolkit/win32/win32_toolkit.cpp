@@ -256,19 +256,7 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
     }
     return false;
   }
-  if (msg.message != WM_KEYDOWN) return false;
-  switch (msg.wParam) {
-    case VK_TAB:
-    case VK_RETURN:
-    case VK_ESCAPE:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_LEFT:
-    case VK_RIGHT:
-      break;
-    default:
-      return false;
-  }
+  if (msg.message != WM_KEYDOWN || !key_of(msg.wParam)) return false;
   for (Win32Form* f : forms_) {
     if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
       return f->handle_key(msg.wParam);
