@@ -6,9 +6,7 @@
 namespace tk {
 
 const Control& Form::control(std::string_view name) const {
-  for (const Control& c : layout_.controls) {
-    if (c.name == name) return c;
-  }
+  if (const Control* c = find_control(layout_, name)) return *c;
   throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout_.name));
 }
 

@@ -66,6 +66,14 @@ struct Layout {
   std::span<const Control> controls;
 };
 
+// The row of the control of this name; none where the layout has no such control.
+inline const Control* find_control(const Layout& layout, std::string_view name) {
+  for (const Control& c : layout.controls) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
 // What the toolkit is told of the program that uses it.
 struct Program {
   std::string_view name;  // its window classes are named after it, and so is its last word

@@ -8,56 +8,20 @@
 
 namespace tk::headless {
 
-// What the keyboard rules ask of the form's controls, read off their states.
-class FormControls : public keyboard::Controls {
- public:
-  explicit FormControls(const HeadlessForm& form) : form_(form) {}
-  bool enabled(const Control& row) const override { return form_.state(row.name).enabled; }
-  bool shown(const Control& row) const override {
-    return row.kind != Kind::frame || form_.front(row.parent) == row.name;
-  }
-  bool selected(const Control& option) const override { return form_.state(option.name).selected; }
-  const Control* focused() const override {
-    return form_.focus_.empty() ? nullptr : &form_.control(form_.focus_);
-  }
-
- private:
-  const HeadlessForm& form_;
-};
-
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
-    : Form(layout), toolkit_(toolkit), title_(layout.caption), handle_(toolkit.next_handle_ += 16) {
-  for (const Control& c : layout.controls) {
-    State& s = states_[std::string(c.name)];
-    s.text = c.caption;
-    s.color = c.color;
-    const inputs::Initial initial = inputs::initial(c);
-    s.underline = initial.underline;
-    s.selected = initial.selected;
-    s.timer_on = initial.timer_on;
-    s.next_due = toolkit.now() + c.interval_ms;
-    if (c.kind == Kind::frame || c.kind == Kind::group) {
-      stacks_[std::string(c.parent)].push_back(std::string(c.name));
-    }
-    if (c.kind == Kind::folder_list) s.folder = toolkit.program_folder();
-    if (c.kind == Kind::drive_list && !toolkit.drives().empty()) {
-      s.drive = toolkit.drives().front().root;
-    }
-  }
+    : Form(layout),
+      toolkit_(toolkit),
+      title_(layout.caption),
+      state_(layout, toolkit.program_folder(),
+             toolkit.drives().empty() ? std::string_view() : toolkit.drives().front().root,
+             toolkit.now()),
+      handle_(toolkit.next_handle_ += 16) {
   toolkit_.forms_.push_back(this);
 }
 
 HeadlessForm::~HeadlessForm() {
   auto& forms = toolkit_.forms_;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-}
-
-HeadlessForm::State& HeadlessForm::state(std::string_view name) {
-  return states_.find(control(name).name)->second;
-}
-
-const HeadlessForm::State& HeadlessForm::state(std::string_view name) const {
-  return states_.find(control(name).name)->second;
 }
 
 void HeadlessForm::set_title(std::string_view text) { title_ = text; }
@@ -76,28 +40,20 @@ bool HeadlessForm::selected(std::string_view name) const { return state(name).se
 
 void HeadlessForm::bring_to_front(std::string_view name) {
   const Control& c = control(name);
-  auto& stack = stacks_[std::string(c.parent)];
-  const auto it = std::find(stack.begin(), stack.end(), name);
-  if (it == stack.end() || it + 1 == stack.end()) return;
-  const std::string behind = stack.back();
-  std::rotate(it, it + 1, stack.end());
+  const std::optional<std::string> behind = state_.bring_to_front(name);
+  if (!behind) return;
   ++restacks_;
   if (c.kind != Kind::frame) return;
   if (const Control* refocus =
-          keyboard::focus_after_restack(layout(), FormControls(*this), behind, c.name)) {
-    focus_ = refocus->name;
+          keyboard::focus_after_restack(layout(), state_.controls(), *behind, c.name)) {
+    state_.set_focus(refocus->name);
   }
 }
 
-std::string HeadlessForm::front(std::string_view parent) const {
-  const auto it = stacks_.find(parent);
-  return it == stacks_.end() || it->second.empty() ? std::string() : it->second.back();
-}
+std::string HeadlessForm::front(std::string_view parent) const { return state_.front(parent); }
 
 void HeadlessForm::set_timer_enabled(std::string_view name, bool on) {
-  State& s = state(name);
-  if (on && !s.timer_on) s.next_due = toolkit_.now_ + control(name).interval_ms;
-  s.timer_on = on;
+  state_.set_timer(name, on, toolkit_.now_);
 }
 
 bool HeadlessForm::timer_enabled(std::string_view name) const { return state(name).timer_on; }
@@ -105,7 +61,7 @@ bool HeadlessForm::timer_enabled(std::string_view name) const { return state(nam
 std::string HeadlessForm::folder(std::string_view name) const { return state(name).folder; }
 
 void HeadlessForm::set_folder(std::string_view name, std::string_view path) {
-  State& s = state(name);
+  FormState::Row& s = state(name);
   std::optional<std::string> folder = inputs::positioned(s.folder, path);
   if (!folder) return;
   s.folder = std::move(*folder);
@@ -127,12 +83,12 @@ void HeadlessForm::unload() {
 void HeadlessForm::show() {
   if (!loaded_) return;
   shown_ = true;
-  const Control* first = keyboard::first_stop(layout(), FormControls(*this));
-  focus_ = first != nullptr ? first->name : std::string();
+  const Control* first = keyboard::first_stop(layout(), state_.controls());
+  state_.set_focus(first != nullptr ? first->name : std::string_view());
 }
 
 bool HeadlessForm::reachable(std::string_view name) const {
-  return keyboard::reachable(layout(), FormControls(*this), control(name));
+  return keyboard::reachable(layout(), state_.controls(), control(name));
 }
 
 bool HeadlessForm::takes_input() const {
@@ -143,18 +99,14 @@ bool HeadlessForm::takes_input() const {
 
 bool HeadlessForm::accepts_input(std::string_view name) const {
   // A user reaches only what is shown: nothing on a page behind another.
-  return takes_input() && keyboard::within_reach(layout(), FormControls(*this), control(name));
+  return takes_input() && keyboard::within_reach(layout(), state_.controls(), control(name));
 }
 
 bool HeadlessForm::click(std::string_view name) {
   if (!accepts_input(name)) return false;
   const Control& c = control(name);
-  if (keyboard::takes_focus(c)) focus_ = c.name;
-  if (c.kind == Kind::option) {
-    for (const auto& [option, on] : inputs::options_after_pressing(layout(), c.name)) {
-      state(option->name).selected = on;
-    }
-  }
+  if (keyboard::takes_focus(c)) state_.set_focus(c.name);
+  if (c.kind == Kind::option) state_.press_option(c.name);
   if (c.kind == Kind::label) return mouse(name, inputs::Mouse::click);
   raise(name, Event::click);
   return true;
@@ -175,7 +127,7 @@ bool HeadlessForm::release(std::string_view name) {
 
 bool HeadlessForm::open_folder(std::string_view name, std::string_view path) {
   if (!accepts_input(name)) return false;
-  State& s = state(name);
+  FormState::Row& s = state(name);
   s.folder = path;
   s.highlighted.clear();
   raise(name, Event::change);
@@ -205,7 +157,7 @@ bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
   const auto it =
       std::find_if(drives.begin(), drives.end(), [&](const Drive& d) { return d.root == root; });
   if (it == drives.end()) throw UnexpectedUi("no drive " + std::string(root));
-  State& s = state(name);
+  FormState::Row& s = state(name);
   if (s.drive == root) return true;
   if (!it->readable) {
     toolkit_.message_box(drives::unreadable(root, "The device is not ready."), mb_ok_warning,
@@ -219,13 +171,13 @@ bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
 
 bool HeadlessForm::press_key(Key key) {
   if (!takes_input()) return false;
-  const keyboard::Action action = keyboard::on_key(layout(), FormControls(*this), key);
+  const keyboard::Action action = keyboard::on_key(layout(), state_.controls(), key);
   using Do = keyboard::Action::Do;
   switch (action.what) {
     case Do::nothing:
       return false;
     case Do::focus:
-      focus_ = action.target->name;
+      state_.set_focus(action.target->name);
       return true;
     case Do::select:
       return click(action.target->name);
@@ -239,7 +191,7 @@ bool HeadlessForm::press_key(Key key) {
 }
 
 bool HeadlessForm::enter(const Control& focused) {
-  const State& s = state(focused.name);
+  const FormState::Row& s = state(focused.name);
   switch (inputs::on_enter(focused.kind)) {
     case inputs::OnEnter::click:
       return click(focused.name);
@@ -265,24 +217,11 @@ std::uint32_t HeadlessForm::fore_color(std::string_view name) const { return sta
 bool HeadlessForm::underlined(std::string_view name) const { return state(name).underline; }
 
 std::optional<std::int64_t> HeadlessForm::next_timer_due() const {
-  std::optional<std::int64_t> due;
-  if (!loaded_) return due;
-  for (const Control& c : layout().controls) {
-    const State& s = state(c.name);
-    if (c.kind == Kind::timer && s.timer_on && (!due || s.next_due < *due)) due = s.next_due;
-  }
-  return due;
+  return loaded_ ? state_.next_timer_due() : std::nullopt;
 }
 
 void HeadlessForm::fire_due_timer(std::int64_t now) {
-  for (const Control& c : layout().controls) {
-    State& s = state(c.name);
-    if (c.kind == Kind::timer && s.timer_on && s.next_due == now) {
-      s.next_due += c.interval_ms;
-      raise(c.name, Event::timer);
-      return;
-    }
-  }
+  if (const Control* timer = state_.tick(now)) raise(timer->name, Event::timer);
 }
 
 std::unique_ptr<Form> HeadlessToolkit::create(const Layout& layout) {

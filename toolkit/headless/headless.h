@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/form_state.h"
 #include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/toolkit.h"
@@ -92,7 +93,7 @@ class HeadlessForm : public Form {
   bool underlined(std::string_view control) const;
   std::string highlighted_folder(std::string_view folder_list) const;
   std::string front(std::string_view parent) const;  // the frame on top among parent's frames
-  std::string focused() const { return focus_; }
+  std::string focused() const { return state_.focus(); }
   // Whether the keyboard could put the focus on the control now.
   bool reachable(std::string_view control) const;
   // How many times a frame actually moved in the stacking order.
@@ -100,21 +101,8 @@ class HeadlessForm : public Form {
 
  private:
   friend class HeadlessToolkit;
-  struct State {
-    std::string text;
-    std::uint32_t color = default_color;
-    bool underline = false;
-    bool enabled = true;
-    bool selected = false;
-    bool timer_on = false;
-    std::int64_t next_due = 0;
-    std::string folder;
-    std::string highlighted;
-    std::string drive;
-  };
-  friend class FormControls;
-  State& state(std::string_view control);
-  const State& state(std::string_view control) const;
+  FormState::Row& state(std::string_view control) { return state_.row(control); }
+  const FormState::Row& state(std::string_view control) const { return state_.row(control); }
   // Shows the window with the focus on its first stop, as the system does.
   void show();
   // The window is up and no modal window stands before it.
@@ -129,9 +117,7 @@ class HeadlessForm : public Form {
 
   HeadlessToolkit& toolkit_;
   std::string title_;
-  std::map<std::string, State, std::less<>> states_;
-  std::map<std::string, std::vector<std::string>, std::less<>> stacks_;
-  std::string focus_;
+  FormState state_;
   bool loaded_ = true;
   bool shown_ = false;
   int restacks_ = 0;

@@ -1,0 +1,109 @@
+#include "toolkit/form_state.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/inputs.h"
+
+namespace tk {
+
+class FormState::Controls : public keyboard::Controls {
+ public:
+  explicit Controls(const FormState& state) : state_(state) {}
+  bool enabled(const Control& row) const override { return state_.row(row.name).enabled; }
+  bool shown(const Control& row) const override {
+    return row.kind != Kind::frame || state_.front(row.parent) == row.name;
+  }
+  bool selected(const Control& option) const override { return state_.row(option.name).selected; }
+  const Control* focused() const override {
+    return state_.focus_.empty() ? nullptr : &state_.control(state_.focus_);
+  }
+
+ private:
+  const FormState& state_;
+};
+
+FormState::FormState(const Layout& layout, std::string_view program_folder,
+                     std::string_view first_drive, std::int64_t now)
+    : layout_(layout), controls_(std::make_unique<Controls>(*this)) {
+  for (const Control& c : layout.controls) {
+    Row& r = rows_[std::string(c.name)];
+    const inputs::Initial initial = inputs::initial(c);
+    r.text = c.caption;
+    r.color = c.color;
+    r.underline = initial.underline;
+    r.selected = initial.selected;
+    r.timer_on = initial.timer_on;
+    r.next_due = now + c.interval_ms;
+    if (c.kind == Kind::frame || c.kind == Kind::group) {
+      stacks_[std::string(c.parent)].push_back(std::string(c.name));
+    }
+    if (c.kind == Kind::folder_list) r.folder = program_folder;
+    if (c.kind == Kind::drive_list) r.drive = first_drive;
+  }
+}
+
+FormState::~FormState() = default;
+
+const keyboard::Controls& FormState::controls() const { return *controls_; }
+
+const Control& FormState::control(std::string_view name) const {
+  if (const Control* c = find_control(layout_, name)) return *c;
+  throw std::logic_error("no control " + std::string(name) + " in " + std::string(layout_.name));
+}
+
+FormState::Row& FormState::row(std::string_view name) {
+  return rows_.find(control(name).name)->second;
+}
+
+const FormState::Row& FormState::row(std::string_view name) const {
+  return rows_.find(control(name).name)->second;
+}
+
+std::string FormState::front(std::string_view parent) const {
+  const auto it = stacks_.find(parent);
+  return it == stacks_.end() || it->second.empty() ? std::string() : it->second.back();
+}
+
+std::optional<std::string> FormState::bring_to_front(std::string_view name) {
+  auto& stack = stacks_[std::string(control(name).parent)];
+  const auto it = std::find(stack.begin(), stack.end(), name);
+  if (it == stack.end() || it + 1 == stack.end()) return std::nullopt;
+  std::string behind = stack.back();
+  std::rotate(it, it + 1, stack.end());
+  return behind;
+}
+
+void FormState::press_option(std::string_view option) {
+  for (const auto& [other, on] : inputs::options_after_pressing(layout_, option)) {
+    row(other->name).selected = on;
+  }
+}
+
+void FormState::set_timer(std::string_view timer, bool on, std::int64_t now) {
+  Row& r = row(timer);
+  if (on && !r.timer_on) r.next_due = now + control(timer).interval_ms;
+  r.timer_on = on;
+}
+
+std::optional<std::int64_t> FormState::next_timer_due() const {
+  std::optional<std::int64_t> due;
+  for (const Control& c : layout_.controls) {
+    const Row& r = row(c.name);
+    if (c.kind == Kind::timer && r.timer_on && (!due || r.next_due < *due)) due = r.next_due;
+  }
+  return due;
+}
+
+const Control* FormState::tick(std::int64_t now) {
+  for (const Control& c : layout_.controls) {
+    Row& r = row(c.name);
+    if (c.kind == Kind::timer && r.timer_on && r.next_due == now) {
+      r.next_due += c.interval_ms;
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace tk

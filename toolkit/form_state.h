@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/keyboard.h"
+#include "toolkit/layout.h"
+
+namespace tk {
+
+// A form's state apart from any system, row by row: each control's text, colour, enabled and
+// selected state, a list's folder, highlight and drive, a timer's clock; which frame of each
+// stack is in front; the focus. The keyboard rules read it; the headless realisation is this
+// state and the calls a test makes as the user.
+class FormState {
+ public:
+  struct Row {
+    std::string text;
+    std::uint32_t color = default_color;
+    bool underline = false;
+    bool enabled = true;
+    bool selected = false;
+    bool timer_on = false;
+    std::int64_t next_due = 0;
+    std::string folder;
+    std::string highlighted;
+    std::string drive;
+  };
+
+  // Each row as its layout starts it; folder lists at the program's folder, drive lists at the
+  // first drive, timers due from now.
+  FormState(const Layout& layout, std::string_view program_folder, std::string_view first_drive,
+            std::int64_t now);
+  FormState(const FormState&) = delete;
+  FormState& operator=(const FormState&) = delete;
+  ~FormState();
+
+  Row& row(std::string_view name);
+  const Row& row(std::string_view name) const;
+
+  // The frame on top among parent's frames and groups.
+  std::string front(std::string_view parent) const;
+  // Puts a frame or group on top of its parent's; the one that was on top where it moved,
+  // nothing where it was on top already.
+  std::optional<std::string> bring_to_front(std::string_view name);
+
+  const std::string& focus() const { return focus_; }
+  void set_focus(std::string_view name) { focus_ = name; }
+  // What the keyboard rules are told of the controls.
+  const keyboard::Controls& controls() const;
+
+  // An option pressed is the group's one selected.
+  void press_option(std::string_view option);
+
+  // A timer switched on counts its interval from now.
+  void set_timer(std::string_view timer, bool on, std::int64_t now);
+  // When the next timer is due; nothing while none runs.
+  std::optional<std::int64_t> next_timer_due() const;
+  // The timer due at now, its next tick counted on; nothing when none is.
+  const Control* tick(std::int64_t now);
+
+ private:
+  class Controls;
+  const Control& control(std::string_view name) const;
+  const Layout& layout_;
+  std::map<std::string, Row, std::less<>> rows_;
+  std::map<std::string, std::vector<std::string>, std::less<>> stacks_;
+  std::string focus_;
+  std::unique_ptr<Controls> controls_;
+};
+
+}  // namespace tk
