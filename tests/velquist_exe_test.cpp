@@ -117,6 +117,13 @@ class Running {
   bool started_ = false;
 };
 
+// The mod's lines, to compare a rewritten file with.
+struct Profile {
+  Profile() { m.load_profile(); }
+  tk::headless::HeadlessToolkit quiet;
+  Module1 m{quiet};
+};
+
 TEST(VelquistExe, CarriesItsVersionRecord) {
   const std::wstring exe = exe_path().wstring();
   DWORD ignored = 0;
@@ -357,9 +364,7 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
   for (int i = 0; i < 40 && IsWindowVisible(thanks); ++i) Sleep(25);
   EXPECT_FALSE(IsWindowVisible(thanks));
 
-  tk::headless::HeadlessToolkit quiet;
-  Module1 profile(quiet);
-  profile.load_profile();
+  const Profile profile;
   {
     BoxAnswerer done(L"Copy's done!", IDOK);
     PostMessageW(one(L"Exit"), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -367,7 +372,7 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
     EXPECT_EQ(done.answered(), 1);
     EXPECT_EQ(done.prompt(), L"Done!");
   }
-  EXPECT_EQ(clipboard_text(), profile.han_line);
+  EXPECT_EQ(clipboard_text(), profile.m.han_line);
 
   SendMessageW(one(L"Exit"), BM_CLICK, 0, 0);
   EXPECT_EQ(app.ended_with(5000), 0);
@@ -414,6 +419,14 @@ TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
   EXPECT_EQ(app.ended_with(5000), 0);
 }
 
+// Presses Confirm in the folder dialog and answers the "Done!" that follows.
+void confirm_and_see_done(HWND dialog) {
+  BoxAnswerer done(L"Done!", IDOK);
+  PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+  for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
+  EXPECT_EQ(done.answered(), 1);
+}
+
 TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   testing::GameFolder game("\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF");
   game.write("carmods.dat", "mods\r\nstallion, nto_b_l\r\nend");
@@ -442,16 +455,9 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   const auto labels =
       children_named(dialog, L"Selected Folder: " + game.data().parent_path().wstring());
   EXPECT_EQ(labels.size(), 1u);
-  {
-    BoxAnswerer done(L"Done!", IDOK);
-    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
-    for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
-    EXPECT_EQ(done.answered(), 1);
-  }
-  tk::headless::HeadlessToolkit quiet;
-  Module1 profile(quiet);
-  profile.load_profile();
-  EXPECT_EQ(game.read("carmods.dat"), "mods\r\n" + profile.cm_line + "\r\nend\r\n");
+  confirm_and_see_done(dialog);
+  const Profile profile;
+  EXPECT_EQ(game.read("carmods.dat"), "mods\r\n" + profile.m.cm_line + "\r\nend\r\n");
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(app.ended_with(5000), 0);
 }
@@ -516,16 +522,9 @@ TEST(VelquistExe, InstallsIntoASteamLibraryThroughDotFolders) {
     ASSERT_TRUE(open_item(dialog, list, name)) << "the list offers no " << testing::utf8(name);
   }
   EXPECT_EQ(children_named(dialog, L"Selected Folder: " + game.wstring()).size(), 1u);
-  {
-    BoxAnswerer done(L"Done!", IDOK);
-    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
-    for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
-    EXPECT_EQ(done.answered(), 1);
-  }
-  tk::headless::HeadlessToolkit quiet;
-  Module1 profile(quiet);
-  profile.load_profile();
-  EXPECT_EQ(file_bytes(game / L"data" / L"handling.cfg"), profile.han_line + "\r\n");
+  confirm_and_see_done(dialog);
+  const Profile profile;
+  EXPECT_EQ(file_bytes(game / L"data" / L"handling.cfg"), profile.m.han_line + "\r\n");
   PostMessageW(main, WM_CLOSE, 0, 0);
   EXPECT_EQ(at.app.ended_with(5000), 0);
 }
