@@ -293,11 +293,12 @@ struct System::Impl {
   bool probed = false;  // the target was open for writing and deleting a moment ago
   bool have_original = false;
   FILE_BASIC_INFO original{};
-  std::optional<Permissions> permissions;  // the original's, for the new file
-  bool mode_bits = false;                  // access is kept as Unix mode bits (Wine)
-  bool may_set_dacl = false;               // the temporary file was opened to take an access list
-  bool may_set_owner = false;              // the temporary file was opened to take an owner
-  std::string joined;                      // reused for every gathered write
+  std::optional<Permissions> permissions;           // the original's, for the new file
+  bool mode_bits = false;                           // access is kept as Unix mode bits (Wine)
+  std::optional<std::vector<std::byte>> made_with;  // under Wine, the new file's list
+  bool may_set_dacl = false;   // the temporary file was opened to take an access list
+  bool may_set_owner = false;  // the temporary file was opened to take an owner
+  std::string joined;          // reused for every gathered write
 
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
@@ -346,6 +347,17 @@ FileStatus System::examine(bool& exists) {
   // Read through a handle of its own: the right to read them is not the right to write.
   const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL);
   if (reader.valid()) d.permissions = permissions_of(reader.get());
+  if (!d.permissions) return std::nullopt;
+  // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
+  // Elsewhere its maker may give it the list, where the folder grants the right to; to give it
+  // another owner it must ask for the right when it makes it, and only a process with the
+  // privilege to restore files gets it.
+  if (d.mode_bits) {
+    d.made_with = as_mode_bits(d.permissions->dacl);
+  } else {
+    d.may_set_dacl = true;
+    d.may_set_owner = d.permissions->owner_is_someone_else;
+  }
   return std::nullopt;
 }
 
@@ -378,24 +390,15 @@ void System::remove_unheld(const std::string& temporary) {
 FileStatus System::create(unsigned n, bool& taken) {
   Impl& d = *impl_;
   taken = false;
-  // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
-  std::optional<std::vector<std::byte>> made_with;
   SECURITY_DESCRIPTOR descriptor{};
   SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
-  if (d.mode_bits && d.permissions && (made_with = as_mode_bits(d.permissions->dacl)) &&
-      InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
-      SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(made_with->data()),
+  if (d.made_with && InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+      SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(d.made_with->data()),
                                 FALSE)) {
     security.lpSecurityDescriptor = &descriptor;
   }
-  // Its maker may give the new file an access list, where the folder grants it the right to; to
-  // give it another owner it must ask for the right when it makes it, and only a process with
-  // the privilege to restore files gets it. As ReplaceFileW does when told to ignore access list
-  // errors, a right refused is done without: first the owner, then the list.
-  if (n == 0) {
-    d.may_set_dacl = d.permissions.has_value() && !d.mode_bits;
-    d.may_set_owner = d.may_set_dacl && d.permissions->owner_is_someone_else;
-  }
+  // As ReplaceFileW does when told to ignore access list errors, a right refused is done
+  // without: first the owner, then the list.
   std::wstring name = d.target + widen(temporary_suffix(n));
   for (;;) {
     const DWORD rights = (d.may_set_dacl ? WRITE_DAC : 0) | (d.may_set_owner ? WRITE_OWNER : 0);
