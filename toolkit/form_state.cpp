@@ -35,9 +35,7 @@ FormState::FormState(const Layout& layout, std::string_view program_folder,
     r.selected = initial.selected;
     r.timer_on = initial.timer_on;
     r.next_due = now + c.interval_ms;
-    if (c.kind == Kind::frame || c.kind == Kind::group) {
-      stacks_[std::string(c.parent)].push_back(std::string(c.name));
-    }
+    if (c.kind == Kind::frame) stacks_[std::string(c.parent)].push_back(std::string(c.name));
     if (c.kind == Kind::folder_list) r.folder = program_folder;
     if (c.kind == Kind::drive_list) r.drive = first_drive;
   }
@@ -74,10 +72,48 @@ std::optional<std::string> FormState::bring_to_front(std::string_view name) {
   return behind;
 }
 
-void FormState::press_option(std::string_view option) {
-  for (const auto& [other, on] : inputs::options_after_pressing(layout_, option)) {
-    row(other->name).selected = on;
+std::vector<FormState::Raise> FormState::apply(const Input& input) {
+  using K = Input::Kind;
+  const Control& c = control(input.row);
+  Row& r = row(c.name);
+  const auto label = [&](inputs::Mouse what) {
+    std::vector<Raise> out;
+    for (const Event e : inputs::label_events(what)) out.push_back({c.name, e});
+    return out;
+  };
+  switch (input.kind) {
+    case K::click:
+      if (keyboard::takes_focus(c)) focus_ = c.name;
+      if (c.kind == Kind::label) return label(inputs::Mouse::click);
+      if (c.kind == Kind::option) {
+        for (const auto& [option, on] : inputs::options_after_pressing(layout_, c.name)) {
+          row(option->name).selected = on;
+        }
+      }
+      return {{c.name, Event::click}};
+    case K::press:
+      return label(inputs::Mouse::press);
+    case K::release_over:
+      return label(inputs::Mouse::release_over);
+    case K::release_elsewhere:
+      return label(inputs::Mouse::release_elsewhere);
+    case K::highlight:
+      r.highlighted = input.value;
+      return {};
+    case K::open:
+      r.folder = input.value;
+      r.highlighted.clear();
+      return {{c.name, Event::change}};
+    case K::choose:
+      r.highlighted.clear();
+      if (r.drive == input.value) return {};
+      r.drive = input.value;
+      return {{c.name, Event::change}};
+    case K::tick:
+      if (!r.timer_on) return {};
+      return {{c.name, Event::timer}};
   }
+  return {};
 }
 
 void FormState::set_timer(std::string_view timer, bool on, std::int64_t now) {

@@ -10,11 +10,12 @@
 
 #include "toolkit/keyboard.h"
 #include "toolkit/layout.h"
+#include "toolkit/toolkit.h"
 
 namespace tk {
 
 // A form's state apart from any system, row by row: each control's text, colour, enabled and
-// selected state, a list's folder, highlight and drive, a timer's clock; which frame of each
+// selected state, a list's folder, highlight and drive, a timer's clock; which page of each
 // stack is in front; the focus. The keyboard rules read it; the headless realisation is this
 // state and the calls a test makes as the user.
 class FormState {
@@ -43,10 +44,10 @@ class FormState {
   Row& row(std::string_view name);
   const Row& row(std::string_view name) const;
 
-  // The frame on top among parent's frames and groups.
+  // The page on top among parent's pages (its frames; the last of them at the start).
   std::string front(std::string_view parent) const;
-  // Puts a frame or group on top of its parent's; the one that was on top where it moved,
-  // nothing where it was on top already.
+  // Puts a page on top of its parent's; the one that was on top where it moved, nothing where it
+  // was on top already or is no page.
   std::optional<std::string> bring_to_front(std::string_view name);
 
   const std::string& focus() const { return focus_; }
@@ -54,8 +55,29 @@ class FormState {
   // What the keyboard rules are told of the controls.
   const keyboard::Controls& controls() const;
 
-  // An option pressed is the group's one selected.
-  void press_option(std::string_view option);
+  // What the user does to a row, as the realisation reports it once the system's part is done
+  // (the folder listed, the drive read).
+  struct Input {
+    enum class Kind {
+      click,              // a button, an option or a label clicked
+      press,              // a mouse button down on a label
+      release_over,       // and up over it
+      release_elsewhere,  // or up elsewhere
+      highlight,          // a list's entry highlighted: value
+      open,               // the folder list opened value
+      choose,             // the drive list took value
+      tick,               // the timer's interval is up
+    };
+    Kind kind;
+    std::string_view row;
+    std::string_view value = {};
+  };
+  struct Raise {
+    std::string_view row;  // the layout's own name, which outlives any handler
+    Event event;
+  };
+  // Changes the state as the input means, and returns the events to raise, in order.
+  std::vector<Raise> apply(const Input& input);
 
   // A timer switched on counts its interval from now.
   void set_timer(std::string_view timer, bool on, std::int64_t now);

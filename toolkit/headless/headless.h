@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "toolkit/form_state.h"
-#include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/state_form.h"
 #include "toolkit/toolkit.h"
 
 namespace tk::headless {
@@ -48,52 +48,45 @@ using Key = keyboard::Key;
 
 class HeadlessToolkit;
 
-// A window in memory. The input methods act as the user would and return false when the input
-// had no effect (a disabled control, a window behind a modal one).
-class HeadlessForm : public Form {
+// A window in memory: the toolkit's form state and the calls a test makes as the user. The
+// input methods return false when the input had no effect (a disabled control, a window behind
+// a modal one).
+class HeadlessForm : public StateForm {
  public:
   HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout);
   ~HeadlessForm() override;
 
-  void set_title(std::string_view text) override;
-  std::string title() const override;
-  void set_text(std::string_view control, std::string_view text) override;
-  std::string text(std::string_view control) const override;
-  void set_fore_color(std::string_view control, std::uint32_t colorref) override;
-  void set_underline(std::string_view control, bool on) override;
-  void set_enabled(std::string_view control, bool on) override;
-  bool enabled(std::string_view control) const override;
-  bool selected(std::string_view option) const override;
-  void bring_to_front(std::string_view frame) override;
-  void set_timer_enabled(std::string_view timer, bool on) override;
-  bool timer_enabled(std::string_view timer) const override;
-  std::string folder(std::string_view folder_list) const override;
-  void set_folder(std::string_view folder_list, std::string_view path) override;
-  std::string drive(std::string_view drive_list) const override;
-  std::uintptr_t handle() const override;
+  std::uintptr_t handle() const override { return handle_; }
   void unload() override;
   bool loaded() const override { return loaded_; }
 
   // The user's side.
-  bool click(std::string_view control);
+  bool click(std::string_view control) { return act(control, Input::Kind::click); }
   bool select(std::string_view option) { return click(option); }
-  bool press(std::string_view label);
-  bool release(std::string_view label);
+  bool press(std::string_view label) { return act(label, Input::Kind::press); }
+  bool release(std::string_view label) { return act(label, Input::Kind::release_elsewhere); }
   bool open_folder(std::string_view folder_list, std::string_view path);
-  bool highlight_folder(std::string_view folder_list, std::string_view path);
+  bool highlight_folder(std::string_view folder_list, std::string_view path) {
+    return act(folder_list, Input::Kind::highlight, path);
+  }
   // Picks a drive in the open list and closes it: the drive is taken.
   bool pick_drive(std::string_view drive_list, std::string_view root);
   // Moves the list's highlight to a drive with the keyboard: nothing is taken until Enter.
-  bool highlight_drive(std::string_view drive_list, std::string_view root);
-  bool press_key(Key key);
+  bool highlight_drive(std::string_view drive_list, std::string_view root) {
+    return act(drive_list, Input::Kind::highlight, root);
+  }
+  bool press_key(Key key) { return takes_input() && this->key(key); }
   bool close_box();
 
   // What the user sees.
-  std::uint32_t fore_color(std::string_view control) const;
-  bool underlined(std::string_view control) const;
-  std::string highlighted_folder(std::string_view folder_list) const;
-  std::string front(std::string_view parent) const;  // the frame on top among parent's frames
-  std::string focused() const { return state_.focus(); }
+  std::uint32_t fore_color(std::string_view control) const { return state().row(control).color; }
+  bool underlined(std::string_view control) const { return state().row(control).underline; }
+  std::string highlighted_folder(std::string_view folder_list) const {
+    return state().row(folder_list).highlighted;
+  }
+  // The frame on top among parent's frames.
+  std::string front(std::string_view parent) const { return state().front(parent); }
+  std::string focused() const { return state().focus(); }
   // Whether the keyboard could put the focus on the control now.
   bool reachable(std::string_view control) const;
   // How many times a frame actually moved in the stacking order.
@@ -101,8 +94,14 @@ class HeadlessForm : public Form {
 
  private:
   friend class HeadlessToolkit;
-  FormState::Row& state(std::string_view control) { return state_.row(control); }
-  const FormState::Row& state(std::string_view control) const { return state_.row(control); }
+  using Input = FormState::Input;
+  void show(const Control*, Shown) override {}
+  void show_front(const Control&, const Control*) override { ++restacks_; }
+  std::optional<std::string> list_folder(const Control&, std::string_view, bool) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> unreadable(std::string_view root) override;
+  std::int64_t now() const override;
   // Shows the window with the focus on its first stop, as the system does.
   void show();
   // The window is up and no modal window stands before it.
@@ -110,14 +109,9 @@ class HeadlessForm : public Form {
   // The user can act on the control: the window takes input, and the control and every frame
   // that holds it are enabled and shown.
   bool accepts_input(std::string_view control) const;
-  bool enter(const Control& focused);
-  bool mouse(std::string_view label, inputs::Mouse what);
-  void fire_due_timer(std::int64_t now);
-  std::optional<std::int64_t> next_timer_due() const;
+  bool act(std::string_view control, Input::Kind kind, std::string_view value = {});
 
   HeadlessToolkit& toolkit_;
-  std::string title_;
-  FormState state_;
   bool loaded_ = true;
   bool shown_ = false;
   int restacks_ = 0;

@@ -9,26 +9,22 @@ namespace tk::win32 {
 void Button::create() { make_window(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0); }
 
 void Button::command(int code) {
-  if (code == BN_CLICKED) form_.raise(name(), Event::click);
+  if (code == BN_CLICKED) form_.input({FormState::Input::Kind::click, name()});
 }
 
 void Option::create() {
   make_window(L"BUTTON", BS_RADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP, 0);
-  if (selected_) SendMessageW(hwnd(), BM_SETCHECK, BST_CHECKED, 0);
+  show_selected();
 }
 
 void Option::command(int code) {
-  if (code == BN_CLICKED && !taking_focus_) press();
+  if (code == BN_CLICKED && !taking_focus_) form_.input({FormState::Input::Kind::click, name()});
 }
 
-void Option::set_selected(bool on) {
-  selected_ = on;
-  if (hwnd() != nullptr) SendMessageW(hwnd(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void Option::press() {
-  form_.select_option(*this);
-  form_.raise(name(), Event::click);
+void Option::show_selected() {
+  if (hwnd() == nullptr) return;
+  const bool on = form_.state().row(name()).selected;
+  SendMessageW(hwnd(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // The system's dotted focus rectangle is drawn in the inverse of the fill, which on a selected

@@ -19,20 +19,17 @@ class Label : public Widget {
   void create() override;
   void adjust() override;
   std::optional<LRESULT> color_static(HDC dc) override;
-  void set_text(std::string_view text) override;
-  void set_fore_color(std::uint32_t colorref);
-  void set_underline(bool on);
+  void show_text() override;
+  // Draws the colour and the underline the form's state holds.
+  void show_look();
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
-  bool underlined() const override { return underline_; }
+  bool underlined() const override;
 
  private:
   void fit_to_text();
   void paint_path();
-  void raise(inputs::Mouse what);
-  std::uint32_t color_ = row().color;
-  bool underline_ = inputs::initial(row()).underline;
   bool pressed_ = false;
 };
 
@@ -66,17 +63,13 @@ class Option : public Widget {
   using Widget::Widget;
   void create() override;
   void command(int code) override;
-  bool selected() const { return selected_; }
-  void set_selected(bool on);
-  // Selects this one of the group and reports the click.
-  void press();
+  void show_selected();
   std::optional<LRESULT> custom_draw(const NMCUSTOMDRAW& draw) override;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  bool selected_ = inputs::initial(row()).selected;
   bool taking_focus_ = false;
 };
 
@@ -96,7 +89,7 @@ class Frame : public Widget {
 class Group : public Frame {
  public:
   using Frame::Frame;
-  void set_text(std::string_view text) override;
+  void show_text() override;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -128,9 +121,8 @@ class Timer : public Widget {
   ~Timer() override;
   void create() override;
   void place() override {}
-  void set_enabled(bool on);
-  bool enabled() const { return on_; }
-  void tick();
+  // Runs while the form's state has it on.
+  void run();
 
  private:
   UINT_PTR id_;
@@ -144,17 +136,16 @@ class DriveList : public Widget {
   using Widget::Widget;
   void create() override;
   void command(int code) override;
-  std::string drive() const;
-  // Takes the drive the list highlights; an open list is closed, which reports the choice.
-  void choose_highlighted();
+  // Selects the drive in use.
+  void show_drive();
 
  protected:
   RECT bounds() const override;
 
  private:
+  int in_use() const;
   void input(drives::Input what);
   std::vector<drives::Entry> entries_;
-  int in_use_ = -1;
 };
 
 // A folder's parents from its root down, the folder itself, then its subfolders; opening one
@@ -166,19 +157,11 @@ class FolderList : public Widget {
   void adjust() override;
   void command(int code) override;
   void draw_item(const DRAWITEMSTRUCT& item) override;
-  std::string folder() const { return folder_; }
-  // Raises the change event when the folder differs from the one shown.
-  void set_folder(std::string_view path);
-  // Opens the folder the list highlights, or says why it cannot.
-  void open_highlighted();
+  // Shows the folder, its parents and its subfolders; the system's reason, the list as it was,
+  // when it cannot be listed, unless it is to be shown even so.
+  std::optional<std::string> show(const std::string& path, bool even_unlisted);
 
  private:
-  // Shows the folder, its parents and its subfolders; false, with the system's error, when it
-  // cannot be listed, unless it is to be shown even so.
-  bool show(const std::string& path, bool even_unlisted);
-  // Shows the folder, or says why it cannot, and leaves the list as it was.
-  bool open(const std::string& path);
-  std::string folder_;
   std::vector<std::string> paths_;
   std::vector<int> levels_;
   int current_ = -1;

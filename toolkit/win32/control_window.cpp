@@ -31,8 +31,8 @@ HWND Widget::parent_hwnd() const { return parent_ != nullptr ? parent_->hwnd() :
 void Widget::make_window(const wchar_t* window_class, DWORD style, DWORD ex_style) {
   // Made at its place, so that nothing has to move it before the window shows.
   const RECT at = bounds();
-  const std::wstring caption = winapi::widen(pending_text_ ? *pending_text_ : row_.caption);
-  pending_text_.reset();
+  const std::wstring caption = winapi::widen(text());
+  if (!form_.state().row(row_.name).enabled) style |= WS_DISABLED;
   hwnd_ = CreateWindowExW(ex_style, window_class, caption.c_str(),
                           style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.left, at.top,
                           at.right - at.left, at.bottom - at.top, parent_hwnd(), nullptr,
@@ -77,20 +77,10 @@ void Widget::place() {
   adjust();
 }
 
-void Widget::set_text(std::string_view text) {
-  if (hwnd_ == nullptr) {
-    pending_text_ = std::string(text);
-    return;
-  }
-  SetWindowTextW(hwnd_, winapi::widen(text).c_str());
-}
+std::string Widget::text() const { return form_.state().row(row_.name).text; }
 
-std::string Widget::text() const {
-  if (hwnd_ == nullptr) return pending_text_ ? *pending_text_ : std::string(row_.caption);
-  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-  buffer.resize(static_cast<std::size_t>(
-      GetWindowTextW(hwnd_, buffer.data(), static_cast<int>(buffer.size()))));
-  return winapi::narrow(buffer);
+void Widget::show_text() {
+  if (hwnd_ != nullptr) SetWindowTextW(hwnd_, winapi::widen(text()).c_str());
 }
 
 LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -111,6 +101,9 @@ LRESULT CALLBACK Widget::proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     if (const auto r = self->form_.reflect(msg, wp, lp)) return *r;
     if (msg == WM_GETOBJECT) self->form_.describe_for_screen_readers();
+    // The rules read the focus from the form's state, which follows the system's.
+    if (msg == WM_SETFOCUS) self->form_.focus_moved(&self->row_);
+    if (msg == WM_KILLFOCUS) self->form_.focus_moved(nullptr);
     if (const auto r = self->message(msg, wp, lp)) return *r;
   } catch (...) {
     self->form_.toolkit().fail(std::current_exception());

@@ -46,9 +46,9 @@ class Widget {
   virtual void draw_item(const DRAWITEMSTRUCT& /*item*/) {}
   virtual std::optional<LRESULT> custom_draw(const NMCUSTOMDRAW& /*draw*/) { return std::nullopt; }
 
-  // Before the window is made, the text waits in the object and the window is made with it.
-  virtual void set_text(std::string_view text);
-  virtual std::string text() const;
+  // The row's text as the form's state holds it, which the window is made with and shows.
+  std::string text() const;
+  virtual void show_text();
   // The window is gone; the object stays until its form goes.
   void forget_window() { hwnd_ = nullptr; }
 
@@ -77,7 +77,6 @@ class Widget {
   Widget* parent_;
   HWND hwnd_ = nullptr;
   WNDPROC class_proc_ = nullptr;  // the window class's own procedure
-  std::optional<std::string> pending_text_;
 };
 
 // Paints a window's background in the dialog face colour, as every frame and box of the program.

@@ -52,8 +52,21 @@ void DriveList::create() {
   for (const drives::Entry& e : entries_) {
     SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(winapi::widen(e.label).c_str()));
   }
-  in_use_ = drives::initial(entries_, form_.toolkit().program_folder());
-  SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use_), 0);
+  const int first = drives::initial(entries_, form_.toolkit().program_folder());
+  if (first >= 0)
+    form_.own_state().row(name()).drive = entries_[static_cast<std::size_t>(first)].root;
+  show_drive();
+}
+
+int DriveList::in_use() const {
+  const std::string& drive = form_.state().row(name()).drive;
+  const auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const drives::Entry& e) { return e.root == drive; });
+  return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+}
+
+void DriveList::show_drive() {
+  SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use()), 0);
 }
 
 RECT DriveList::bounds() const {
@@ -61,14 +74,6 @@ RECT DriveList::bounds() const {
   RECT at = Widget::bounds();
   at.bottom += MulDiv(200, form_.dpi(), 96);
   return at;
-}
-
-void DriveList::choose_highlighted() {
-  if (SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != 0) {
-    SendMessageW(hwnd(), CB_SHOWDROPDOWN, FALSE, 0);
-  } else {
-    input(drives::Input::enter);
-  }
 }
 
 void DriveList::command(int code) {
@@ -87,27 +92,14 @@ void DriveList::command(int code) {
   }
 }
 
-std::string DriveList::drive() const {
-  return in_use_ < 0 ? std::string() : entries_[static_cast<std::size_t>(in_use_)].root;
-}
-
 void DriveList::input(drives::Input what) {
   const int picked = static_cast<int>(SendMessageW(hwnd(), CB_GETCURSEL, 0, 0));
-  if (!drives::chooses(what, picked, in_use_)) return;
+  if (picked < 0 || static_cast<std::size_t>(picked) >= entries_.size()) return;
   const std::string root = entries_[static_cast<std::size_t>(picked)].root;
-  DWORD error = 0;
-  if (GetFileAttributesW(winapi::widen(root).c_str()) == INVALID_FILE_ATTRIBUTES) {
-    error = GetLastError();
+  if (what == drives::Input::highlight) {
+    form_.input({FormState::Input::Kind::highlight, name(), root});
   }
-  if (error != 0) {
-    // The list goes back to the drive in use, which stays as it was.
-    SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use_), 0);
-    form_.toolkit().message_box(drives::unreadable(root, winapi::system_reason(error)),
-                                mb_ok_warning, "Error");
-    return;
-  }
-  in_use_ = picked;
-  form_.raise(name(), Event::change);
+  if (drives::chooses(what, picked, in_use())) form_.choose(row(), root);
 }
 
 }  // namespace tk::win32

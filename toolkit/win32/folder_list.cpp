@@ -75,32 +75,24 @@ void FolderList::adjust() {
 }
 
 void FolderList::command(int code) {
-  if (code == LBN_DBLCLK) open_highlighted();
-}
-
-// The program's own choice is shown even where it cannot be listed: its parents are still there
-// to open.
-void FolderList::set_folder(std::string_view path) {
-  const std::optional<std::string> wanted = inputs::positioned(folder_, path);
-  if (!wanted) return;
-  show(*wanted, true);
-  form_.raise(name(), Event::change);
-}
-
-bool FolderList::open(const std::string& path) {
-  if (show(path, false)) return true;
-  form_.toolkit().message_box(folders::cannot_open(path, winapi::system_reason(GetLastError())),
-                              mb_ok_warning, "Error");
-  return false;
-}
-
-bool FolderList::show(const std::string& path, bool even_unlisted) {
-  std::vector<std::wstring> names;
-  if (const DWORD error = subfolders(path, names); error != 0) {
-    SetLastError(error);
-    if (!even_unlisted) return false;
+  if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return;
+  const LRESULT index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return;
+  const std::string path = paths_[static_cast<std::size_t>(index)];
+  if (code == LBN_SELCHANGE) {
+    form_.input({FormState::Input::Kind::highlight, name(), path});
+  } else {
+    form_.open(row(), path);
   }
-  folder_ = path;
+}
+
+std::optional<std::string> FolderList::show(const std::string& path, bool even_unlisted) {
+  std::vector<std::wstring> names;
+  std::optional<std::string> reason;
+  if (const DWORD error = subfolders(path, names); error != 0) {
+    reason = winapi::system_reason(error);
+    if (!even_unlisted) return reason;
+  }
   paths_ = folders::chain(path);
   current_ = static_cast<int>(paths_.size()) - 1;
   levels_.clear();
@@ -119,20 +111,7 @@ bool FolderList::show(const std::string& path, bool even_unlisted) {
   SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current_), 0);
   SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd(), nullptr, TRUE);
-  return true;
-}
-
-void FolderList::open_highlighted() {
-  const LRESULT index = SendMessageW(hwnd(), LB_GETCURSEL, 0, 0);
-  if (index < 0 || static_cast<std::size_t>(index) >= paths_.size()) return;
-  const std::string path = paths_[static_cast<std::size_t>(index)];
-  // A folder that could not be opened was not opened: the current one stays, listed again so
-  // that a folder that went since is no longer offered, and is marked.
-  if (!open(path)) {
-    show(folder_, true);
-    return;
-  }
-  form_.raise(name(), Event::change);
+  return reason;
 }
 
 void FolderList::draw_item(const DRAWITEMSTRUCT& item) {

@@ -15,8 +15,7 @@ std::optional<LRESULT> Frame::message(UINT msg, WPARAM wp, LPARAM) {
   return erase_background(hwnd(), reinterpret_cast<HDC>(wp));
 }
 
-void Group::set_text(std::string_view text) {
-  Frame::set_text(text);
+void Group::show_text() {
   if (hwnd() != nullptr) InvalidateRect(hwnd(), nullptr, TRUE);
 }
 

@@ -20,14 +20,15 @@ void Label::adjust() {
 
 std::optional<LRESULT> Label::color_static(HDC dc) {
   const look::Theme theme{GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_HOTLIGHT)};
-  SetTextColor(dc, look::text_color(color_, (row().flags & flag::link) != 0, form_.high_contrast(),
-                                    theme, GetSysColor(COLOR_BTNTEXT)));
+  SetTextColor(dc,
+               look::text_color(form_.state().row(name()).color, (row().flags & flag::link) != 0,
+                                form_.high_contrast(), theme, GetSysColor(COLOR_BTNTEXT)));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void Label::set_text(std::string_view text) {
-  Widget::set_text(text);
+void Label::show_text() {
+  Widget::show_text();
   adjust();
   // A shorter text is drawn over the whole box again.
   if (hwnd() != nullptr && (row().flags & flag::path_ellipsis) != 0) {
@@ -35,22 +36,18 @@ void Label::set_text(std::string_view text) {
   }
 }
 
-void Label::set_fore_color(std::uint32_t colorref) {
-  if (color_ == colorref) return;
-  color_ = colorref;
-  if (hwnd() != nullptr) InvalidateRect(hwnd(), nullptr, TRUE);
-}
+bool Label::underlined() const { return form_.state().row(name()).underline; }
 
-void Label::set_underline(bool on) {
-  if (underline_ == on) return;
-  underline_ = on;
-  if (hwnd() != nullptr) SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(on)), TRUE);
+void Label::show_look() {
+  if (hwnd() == nullptr) return;
+  SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(underlined())), TRUE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void Label::fit_to_text() {
   const std::wstring shown = winapi::widen(text());
   const HDC dc = GetDC(hwnd());
-  const HGDIOBJ old = SelectObject(dc, font(underline_));
+  const HGDIOBJ old = SelectObject(dc, font(underlined()));
   RECT rc{0, 0, 0, 0};
   DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &rc,
             DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
@@ -68,7 +65,7 @@ void Label::paint_path() {
   RECT box{};
   GetClientRect(hwnd(), &box);
   FillRect(dc, &box, reinterpret_cast<HBRUSH>(*color_static(dc)));
-  const HGDIOBJ old = SelectObject(dc, font(underline_));
+  const HGDIOBJ old = SelectObject(dc, font(underlined()));
   SetBkMode(dc, TRANSPARENT);
   constexpr UINT format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
   const std::string shown = look::middle_ellipsis(text(), [&](std::string_view candidate) {
@@ -83,12 +80,6 @@ void Label::paint_path() {
   EndPaint(hwnd(), &ps);
 }
 
-void Label::raise(inputs::Mouse what) {
-  // A handler may take the window away; the name stays.
-  const std::string label(name());
-  for (const Event e : inputs::label_events(what)) form_.raise(label, e);
-}
-
 std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
   switch (msg) {
     case WM_PAINT:
@@ -101,7 +92,7 @@ std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
       SetCapture(hwnd());
       pressed_ = true;
-      raise(inputs::Mouse::press);
+      form_.input({FormState::Input::Kind::press, name()});
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -112,7 +103,9 @@ std::optional<LRESULT> Label::message(UINT msg, WPARAM, LPARAM lp) {
       RECT rc{};
       GetClientRect(hwnd(), &rc);
       const POINT at{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-      raise(PtInRect(&rc, at) ? inputs::Mouse::release_over : inputs::Mouse::release_elsewhere);
+      form_.input({PtInRect(&rc, at) ? FormState::Input::Kind::release_over
+                                     : FormState::Input::Kind::release_elsewhere,
+                   name()});
       return 0;
     }
     case WM_SETCURSOR:

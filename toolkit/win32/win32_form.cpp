@@ -41,7 +41,7 @@ void register_classes(const Win32Toolkit& toolkit, WNDPROC form_proc) {
 }  // namespace
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
-    : Form(layout), toolkit_(toolkit) {
+    : StateForm(toolkit, layout, "", 0), toolkit_(toolkit) {
   register_classes(toolkit, window_proc);
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if ((layout.flags & flag::minimize_box) != 0) style |= WS_MINIMIZEBOX;
@@ -108,7 +108,6 @@ void Win32Form::create_controls() {
     by_name_[row.name] = w.get();
     controls_.insert(w.get());
     widgets_.push_back(std::move(w));
-    if (row.kind == Kind::frame) front_[row.parent] = row.name;
   }
   // Timers have no window of their own and run from the start, whatever page holds them.
   for (const auto& w : widgets_) {
@@ -128,7 +127,7 @@ void Win32Form::create_windows(const Widget* parent) {
     w.adjust();
     if (described_) toolkit_.accessibility().describe(w.hwnd(), look::accessible(w.row()));
     // Of a page stack only the last shows at first.
-    if (w.row().kind == Kind::frame && front_[w.row().parent] != w.name()) {
+    if (w.row().kind == Kind::frame && state().front(w.row().parent) != w.name()) {
       ShowWindow(w.hwnd(), SW_HIDE);
     }
     if (w.row().kind == Kind::group) create_windows(&w);
@@ -292,60 +291,55 @@ std::optional<LRESULT> Win32Form::reflect(UINT msg, WPARAM wp, LPARAM lp) const 
 
 HWND Win32Form::child(std::string_view name) { return made(widget(name)).hwnd(); }
 
-void Win32Form::set_title(std::string_view text) {
-  SetWindowTextW(hwnd_, winapi::widen(text).c_str());
-}
-
-std::string Win32Form::title() const {
-  std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-  buffer.resize(static_cast<std::size_t>(
-      GetWindowTextW(hwnd_, buffer.data(), static_cast<int>(buffer.size()))));
-  return winapi::narrow(buffer);
-}
-
-void Win32Form::set_text(std::string_view name, std::string_view text) {
-  widget(name).set_text(text);
-}
-
-std::string Win32Form::text(std::string_view name) const { return widget(name).text(); }
-
-void Win32Form::set_fore_color(std::string_view name, std::uint32_t colorref) {
-  as<Label>(name).set_fore_color(colorref);
-}
-
-void Win32Form::set_underline(std::string_view name, bool on) { as<Label>(name).set_underline(on); }
-
-void Win32Form::set_enabled(std::string_view name, bool on) { EnableWindow(child(name), on); }
-
-bool Win32Form::enabled(std::string_view name) const {
-  // A control whose window is not made yet was never disabled: disabling makes it.
-  const HWND hwnd = widget(name).hwnd();
-  return hwnd == nullptr || IsWindowEnabled(hwnd) != 0;
-}
-
-bool Win32Form::selected(std::string_view name) const { return as<Option>(name).selected(); }
-
-void Win32Form::select_option(const Option& chosen) {
-  for (const auto& [option, on] : inputs::options_after_pressing(layout(), chosen.name())) {
-    as<Option>(option->name).set_selected(on);
+void Win32Form::show(const Control* row, Shown what) {
+  if (row == nullptr) {
+    SetWindowTextW(hwnd_, winapi::widen(title()).c_str());
+    return;
+  }
+  Widget& w = widget(row->name);
+  switch (what) {
+    case Shown::title:
+      break;
+    case Shown::text:
+      w.show_text();
+      break;
+    case Shown::look:
+      as<Label>(row->name).show_look();
+      break;
+    case Shown::enabled:
+      // A control whose window is not made yet is made as its state says.
+      if (w.hwnd() != nullptr) EnableWindow(w.hwnd(), state().row(row->name).enabled);
+      break;
+    case Shown::selected:
+      as<Option>(row->name).show_selected();
+      break;
+    case Shown::timer:
+      as<Timer>(row->name).run();
+      break;
+    case Shown::focus:
+      SetFocus(made(w).hwnd());
+      break;
+    case Shown::folder:
+      break;
+    case Shown::drive:
+      as<DriveList>(row->name).show_drive();
+      break;
   }
 }
 
-void Win32Form::set_timer_enabled(std::string_view name, bool on) {
-  as<Timer>(name).set_enabled(on);
-}
-
-bool Win32Form::timer_enabled(std::string_view name) const { return as<Timer>(name).enabled(); }
-
-std::string Win32Form::folder(std::string_view name) const { return as<FolderList>(name).folder(); }
-
-void Win32Form::set_folder(std::string_view name, std::string_view path) {
-  FolderList& list = as<FolderList>(name);
+std::optional<std::string> Win32Form::list_folder(const Control& row, std::string_view path,
+                                                  bool even_unlisted) {
+  FolderList& list = as<FolderList>(row.name);
   made(list);
-  list.set_folder(path);
+  return list.show(std::string(path), even_unlisted);
 }
 
-std::string Win32Form::drive(std::string_view name) const { return as<DriveList>(name).drive(); }
+std::optional<std::string> Win32Form::unreadable(std::string_view root) {
+  if (GetFileAttributesW(winapi::widen(root).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return std::nullopt;
+  }
+  return winapi::system_reason(GetLastError());
+}
 
 void Win32Form::unload() {
   if (hwnd_ == nullptr) return;
@@ -354,7 +348,9 @@ void Win32Form::unload() {
 }
 
 void Win32Form::show_centred(HWND owner) {
-  for (const auto& [parent, frame] : front_) fill(widget(frame));
+  for (const auto& w : widgets_) {
+    if (w->row().kind == Kind::frame && state().front(w->row().parent) == w->name()) fill(*w);
+  }
   RECT rc{};
   GetWindowRect(hwnd_, &rc);
   MONITORINFO mi{};
@@ -396,7 +392,8 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_TIMER:
       if (wp >= 1 && wp <= widgets_.size()) {
-        if (auto* timer = dynamic_cast<Timer*>(widgets_[wp - 1].get())) timer->tick();
+        const Widget& timer = *widgets_[wp - 1];
+        if (timer.row().kind == Kind::timer) input({FormState::Input::Kind::tick, timer.name()});
       }
       return 0;
     case WM_CLOSE:

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/keyboard.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/state_form.h"
 #include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
 #include "winapi/handle.h"
@@ -21,38 +21,25 @@
 namespace tk::win32 {
 
 class Win32Toolkit;
-class Option;
 
 // The toolkit's key for a virtual key that works across a whole window, the one table of them.
 std::optional<keyboard::Key> key_of(WPARAM virtual_key);
 
-// A window of the program on the Win32 API, built from its layout in twips. It keeps what is the
-// window's own: its controls by name, in row order; their places and fonts at the window's DPI;
-// the icons; the keyboard focus and the window-wide keys; which frame of each stack is in front;
-// and the close request. What a control does is its own class's.
-class Win32Form : public Form {
+// A window of the program on the Win32 API, built from its layout in twips. The form's state is
+// the toolkit's own: this shows it in the system's windows and turns their notifications into
+// the toolkit's inputs. It keeps what is the window's own: its controls by name, in row order;
+// their places and fonts at the window's DPI; the icons; the focus cues; and the close request.
+class Win32Form : public StateForm {
  public:
   Win32Form(Win32Toolkit& toolkit, const Layout& layout);
   ~Win32Form() override;
 
-  void set_title(std::string_view text) override;
-  std::string title() const override;
-  void set_text(std::string_view control, std::string_view text) override;
-  std::string text(std::string_view control) const override;
-  void set_fore_color(std::string_view control, std::uint32_t colorref) override;
-  void set_underline(std::string_view control, bool on) override;
-  void set_enabled(std::string_view control, bool on) override;
-  bool enabled(std::string_view control) const override;
-  bool selected(std::string_view option) const override;
-  void bring_to_front(std::string_view frame) override;
-  void set_timer_enabled(std::string_view timer, bool on) override;
-  bool timer_enabled(std::string_view timer) const override;
-  std::string folder(std::string_view folder_list) const override;
-  void set_folder(std::string_view folder_list, std::string_view path) override;
-  std::string drive(std::string_view drive_list) const override;
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(hwnd_); }
   void unload() override;
   bool loaded() const override { return hwnd_ != nullptr; }
+  // A drop-down list that is open closes on Enter, which takes the drive it highlights.
+  bool enter(const Control& focused) override;
+  using StateForm::own_state;
 
   HWND hwnd() const { return hwnd_; }
   // The control's window; one on a page that has not shown yet is made now.
@@ -79,8 +66,6 @@ class Win32Form : public Form {
   // Passes WM_COMMAND, WM_CTLCOLORSTATIC and WM_DRAWITEM from a parent window on to the control
   // they are about; nothing when msg is none of them or the control is not this form's.
   std::optional<LRESULT> reflect(UINT msg, WPARAM wp, LPARAM lp) const;
-  // Makes option the selected one of the group.
-  void select_option(const Option& option);
   // Tells a screen reader's proxy the names and roles that window texts do not give.
   void describe_for_screen_readers();
 
@@ -104,14 +89,14 @@ class Win32Form : public Form {
   SIZE client_size_at(UINT dpi) const;
   void change_dpi(UINT dpi, const RECT& suggested);
   void read_theme();
-  // Keys and focus, by the toolkit's keyboard rules, which read the controls through this.
-  class KeyboardControls;
+  // The state shown in the windows.
+  void show(const Control* row, Shown what) override;
+  void show_front(const Control& frame, const Control* behind) override;
+  std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,
+                                         bool even_unlisted) override;
+  std::optional<std::string> unreadable(std::string_view root) override;
   bool reachable(const Widget& w) const;
   void show_focus_cues();
-  void focus(const Control* row);
-  void focus_first();
-  // What Enter does to the focused control; false when it means nothing there.
-  bool enter(const Control& focused);
 
   Win32Toolkit& toolkit_;
   HWND hwnd_ = nullptr;
@@ -122,7 +107,6 @@ class Win32Form : public Form {
   std::vector<std::unique_ptr<Widget>> widgets_;           // in row order
   std::unordered_map<std::string_view, Widget*> by_name_;  // by the layout's own names
   std::unordered_set<const Widget*> controls_;             // by address, to know them in a window
-  std::map<std::string_view, std::string_view> front_;     // parent -> frame in front, layout names
   std::map<std::pair<int, int>, Font> fonts_;              // (size, weight|underline) -> font
   winapi::Icon big_icon_;
   winapi::Icon small_icon_;

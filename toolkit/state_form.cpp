@@ -1,0 +1,179 @@
+#include "toolkit/state_form.h"
+
+#include "toolkit/drives.h"
+#include "toolkit/folders.h"
+#include "toolkit/inputs.h"
+
+namespace tk {
+
+StateForm::StateForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
+                     std::int64_t now)
+    : Form(layout),
+      toolkit_(toolkit),
+      title_(layout.caption),
+      state_(layout, toolkit.program_folder(), first_drive, now) {}
+
+void StateForm::set_title(std::string_view text) {
+  title_ = text;
+  show(nullptr, Shown::title);
+}
+
+void StateForm::set_text(std::string_view name, std::string_view text) {
+  state_.row(name).text = text;
+  show(&control(name), Shown::text);
+}
+
+std::string StateForm::text(std::string_view name) const { return state_.row(name).text; }
+
+void StateForm::set_fore_color(std::string_view name, std::uint32_t colorref) {
+  FormState::Row& r = state_.row(name);
+  if (r.color == colorref) return;
+  r.color = colorref;
+  show(&control(name), Shown::look);
+}
+
+void StateForm::set_underline(std::string_view name, bool on) {
+  FormState::Row& r = state_.row(name);
+  if (r.underline == on) return;
+  r.underline = on;
+  show(&control(name), Shown::look);
+}
+
+void StateForm::set_enabled(std::string_view name, bool on) {
+  state_.row(name).enabled = on;
+  show(&control(name), Shown::enabled);
+}
+
+bool StateForm::enabled(std::string_view name) const { return state_.row(name).enabled; }
+bool StateForm::selected(std::string_view name) const { return state_.row(name).selected; }
+
+void StateForm::bring_to_front(std::string_view name) {
+  const Control& c = control(name);
+  // The page poll asks a hundred times a second; a frame already in front costs nothing.
+  const std::optional<std::string> behind = state_.bring_to_front(name);
+  if (!behind) return;
+  // Asked while the focus is still behind: a hidden control keeps no focus.
+  const Control* refocus = c.kind == Kind::frame ? keyboard::focus_after_restack(
+                                                       layout(), state_.controls(), *behind, c.name)
+                                                 : nullptr;
+  show_front(c, &control(*behind));
+  if (refocus != nullptr) move_focus(refocus);
+}
+
+void StateForm::set_timer_enabled(std::string_view name, bool on) {
+  state_.set_timer(name, on, now());
+  show(&control(name), Shown::timer);
+}
+
+bool StateForm::timer_enabled(std::string_view name) const { return state_.row(name).timer_on; }
+
+std::string StateForm::folder(std::string_view name) const { return state_.row(name).folder; }
+
+// The program's own choice is shown even where it cannot be listed: its parents are still there
+// to open.
+void StateForm::set_folder(std::string_view name, std::string_view path) {
+  const Control& list = control(name);
+  const std::optional<std::string> wanted = inputs::positioned(state_.row(name).folder, path);
+  if (!wanted) return;
+  list_folder(list, *wanted, true);
+  raise_all(state_.apply({FormState::Input::Kind::open, list.name, *wanted}));
+}
+
+std::string StateForm::drive(std::string_view name) const { return state_.row(name).drive; }
+
+void StateForm::raise_all(const std::vector<FormState::Raise>& events) {
+  for (const FormState::Raise& r : events) raise(r.row, r.event);
+}
+
+void StateForm::move_focus(const Control* to) {
+  if (to == nullptr) return;
+  state_.set_focus(to->name);
+  show(to, Shown::focus);
+}
+
+void StateForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }
+
+void StateForm::input(const FormState::Input& in) {
+  const Control& c = control(in.row);
+  const std::string focus_before = state_.focus();
+  std::vector<FormState::Raise> events = state_.apply(in);
+  if (in.kind == FormState::Input::Kind::click) {
+    if (state_.focus() != focus_before) show(&c, Shown::focus);
+    if (c.kind == Kind::option) {
+      for (const auto& [option, on] : inputs::options_after_pressing(layout(), c.name)) {
+        show(option, Shown::selected);
+      }
+    }
+  }
+  raise_all(events);
+}
+
+bool StateForm::key(keyboard::Key k) {
+  const keyboard::Action action = keyboard::on_key(layout(), state_.controls(), k);
+  using Do = keyboard::Action::Do;
+  switch (action.what) {
+    case Do::nothing:
+      break;
+    case Do::focus:
+      move_focus(action.target);
+      break;
+    case Do::select:
+      move_focus(action.target);
+      input({FormState::Input::Kind::click, action.target->name});
+      break;
+    case Do::click:
+      raise(action.target->name, Event::click);
+      break;
+    case Do::enter:
+      return enter(*action.target);
+  }
+  return action.taken;
+}
+
+bool StateForm::enter(const Control& focused) {
+  const FormState::Row& r = state_.row(focused.name);
+  switch (inputs::on_enter(focused.kind)) {
+    case inputs::OnEnter::click:
+      input({FormState::Input::Kind::click, focused.name});
+      return true;
+    case inputs::OnEnter::open_highlighted:
+      open(focused, std::string(r.highlighted.empty() ? r.folder : r.highlighted));
+      return true;
+    case inputs::OnEnter::choose_highlighted:
+      // The list's own choice, or a drive the keyboard moved to.
+      choose(focused, std::string(r.highlighted.empty() ? r.drive : r.highlighted));
+      return true;
+    case inputs::OnEnter::nothing:
+      break;
+  }
+  return false;
+}
+
+void StateForm::open(const Control& list, std::string_view path) {
+  const std::string wanted(path);
+  if (const std::optional<std::string> reason = list_folder(list, wanted, false)) {
+    toolkit_.message_box(folders::cannot_open(wanted, *reason), mb_ok_warning, "Error");
+    // The current folder stays, listed again so that a folder that went since is no longer
+    // offered.
+    list_folder(list, state_.row(list.name).folder, true);
+    state_.apply({FormState::Input::Kind::highlight, list.name, ""});
+    return;
+  }
+  raise_all(state_.apply({FormState::Input::Kind::open, list.name, wanted}));
+}
+
+void StateForm::choose(const Control& list, std::string_view root) {
+  const std::string wanted(root);
+  if (wanted != state_.row(list.name).drive) {
+    if (const std::optional<std::string> reason = unreadable(wanted)) {
+      state_.apply({FormState::Input::Kind::highlight, list.name, ""});
+      // The list goes back to the drive in use, which stays as it was.
+      show(&list, Shown::drive);
+      toolkit_.message_box(drives::unreadable(wanted, *reason), mb_ok_warning, "Error");
+      return;
+    }
+  }
+  raise_all(state_.apply({FormState::Input::Kind::choose, list.name, wanted}));
+}
+
+}  // namespace tk

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/form_state.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/toolkit.h"
+
+namespace tk {
+
+// A form whose state is the toolkit's own and whose inputs mean what the toolkit's rules say, on
+// every system. A realisation shows the state through the hooks below, does the system's part of
+// an input (list a folder, read a drive) and passes the user's inputs in.
+class StateForm : public Form {
+ public:
+  StateForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive, std::int64_t now);
+
+  void set_title(std::string_view text) override;
+  std::string title() const override { return title_; }
+  void set_text(std::string_view control, std::string_view text) override;
+  std::string text(std::string_view control) const override;
+  void set_fore_color(std::string_view control, std::uint32_t colorref) override;
+  void set_underline(std::string_view control, bool on) override;
+  void set_enabled(std::string_view control, bool on) override;
+  bool enabled(std::string_view control) const override;
+  bool selected(std::string_view option) const override;
+  void bring_to_front(std::string_view frame) override;
+  void set_timer_enabled(std::string_view timer, bool on) override;
+  bool timer_enabled(std::string_view timer) const override;
+  std::string folder(std::string_view folder_list) const override;
+  void set_folder(std::string_view folder_list, std::string_view path) override;
+  std::string drive(std::string_view drive_list) const override;
+
+  const FormState& state() const { return state_; }
+
+  // The user's inputs. Each raises what it means; the realisation has let it through.
+  void input(const FormState::Input& input);
+  // A key that works across the window, by the keyboard rules; true when the window takes it.
+  bool key(keyboard::Key key);
+  // What Enter means to the focused control's kind; false when it means nothing there.
+  virtual bool enter(const Control& focused);
+  // The user opens a folder: listed, or the box that says why not, the list as it was.
+  void open(const Control& folder_list, std::string_view path);
+  // The user takes a drive: the drive in use stays where it cannot be read.
+  void choose(const Control& drive_list, std::string_view root);
+  // The system moved the focus, to a control of the form or away from them all.
+  void focus_moved(const Control* to) { state_.set_focus(to != nullptr ? to->name : ""); }
+  // Puts the focus on the first stop, as a window does when it shows.
+  void focus_first();
+
+ protected:
+  // What of a row the realisation shows anew, once its state changed.
+  enum class Shown { title, text, look, enabled, selected, timer, folder, drive, focus };
+  virtual void show(const Control* row, Shown what) = 0;
+  // frame is on top of its parent's now; behind, if anything, was.
+  virtual void show_front(const Control& frame, const Control* behind) = 0;
+  // Lists path in the folder list; the system's reason where it cannot, unless even_unlisted,
+  // when the folder is shown without its subfolders.
+  virtual std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,
+                                                 bool even_unlisted) = 0;
+  // Why the drive cannot be read; nothing where it can.
+  virtual std::optional<std::string> unreadable(std::string_view root) = 0;
+  // The clock the timers count by.
+  virtual std::int64_t now() const { return 0; }
+
+  FormState& own_state() { return state_; }
+  Toolkit& toolkit() const { return toolkit_; }
+
+ private:
+  void raise_all(const std::vector<FormState::Raise>& events);
+  void move_focus(const Control* to);
+
+  Toolkit& toolkit_;
+  std::string title_;
+  FormState state_;
+};
+
+}  // namespace tk
