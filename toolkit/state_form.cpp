@@ -81,6 +81,14 @@ void StateForm::set_folder(std::string_view name, std::string_view path) {
 
 std::string StateForm::drive(std::string_view name) const { return state_.row(name).drive; }
 
+bool StateForm::within_reach(std::string_view name) const {
+  return keyboard::within_reach(layout(), state_.controls(), control(name));
+}
+
+bool StateForm::reachable(std::string_view name) const {
+  return keyboard::reachable(layout(), state_.controls(), control(name));
+}
+
 void StateForm::raise_all(const std::vector<FormState::Raise>& events) {
   for (const FormState::Raise& r : events) raise(r.row, r.event);
 }
@@ -95,9 +103,12 @@ void StateForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_
 
 void StateForm::input(const FormState::Input& in) {
   const Control& c = control(in.row);
+  using In = FormState::Input::Kind;
+  if (in.kind == In::open && !opens(c, in.value)) return;
+  if (in.kind == In::choose && !takes(c, in.value)) return;
   const std::string focus_before = state_.focus();
   std::vector<FormState::Raise> events = state_.apply(in);
-  if (in.kind == FormState::Input::Kind::click) {
+  if (in.kind == In::click) {
     if (state_.focus() != focus_before) show(&c, Shown::focus);
     if (c.kind == Kind::option) {
       for (const auto& [option, on] : inputs::options_after_pressing(layout(), c.name)) {
@@ -137,11 +148,13 @@ bool StateForm::enter(const Control& focused) {
       input({FormState::Input::Kind::click, focused.name});
       return true;
     case inputs::OnEnter::open_highlighted:
-      open(focused, std::string(r.highlighted.empty() ? r.folder : r.highlighted));
+      input({FormState::Input::Kind::open, focused.name,
+             std::string(r.highlighted.empty() ? r.folder : r.highlighted)});
       return true;
     case inputs::OnEnter::choose_highlighted:
       // The list's own choice, or a drive the keyboard moved to.
-      choose(focused, std::string(r.highlighted.empty() ? r.drive : r.highlighted));
+      input({FormState::Input::Kind::choose, focused.name,
+             std::string(r.highlighted.empty() ? r.drive : r.highlighted)});
       return true;
     case inputs::OnEnter::nothing:
       break;
@@ -149,7 +162,7 @@ bool StateForm::enter(const Control& focused) {
   return false;
 }
 
-void StateForm::open(const Control& list, std::string_view path) {
+bool StateForm::opens(const Control& list, std::string_view path) {
   const std::string wanted(path);
   if (const std::optional<std::string> reason = list_folder(list, wanted, false)) {
     toolkit_.message_box(folders::cannot_open(wanted, *reason), mb_ok_warning, "Error");
@@ -157,23 +170,21 @@ void StateForm::open(const Control& list, std::string_view path) {
     // offered.
     list_folder(list, state_.row(list.name).folder, true);
     state_.apply({FormState::Input::Kind::highlight, list.name, ""});
-    return;
+    return false;
   }
-  raise_all(state_.apply({FormState::Input::Kind::open, list.name, wanted}));
+  return true;
 }
 
-void StateForm::choose(const Control& list, std::string_view root) {
+bool StateForm::takes(const Control& list, std::string_view root) {
+  if (root == state_.row(list.name).drive) return true;
   const std::string wanted(root);
-  if (wanted != state_.row(list.name).drive) {
-    if (const std::optional<std::string> reason = unreadable(wanted)) {
-      state_.apply({FormState::Input::Kind::highlight, list.name, ""});
-      // The list goes back to the drive in use, which stays as it was.
-      show(&list, Shown::drive);
-      toolkit_.message_box(drives::unreadable(wanted, *reason), mb_ok_warning, "Error");
-      return;
-    }
-  }
-  raise_all(state_.apply({FormState::Input::Kind::choose, list.name, wanted}));
+  const std::optional<std::string> reason = unreadable(wanted);
+  if (!reason) return true;
+  state_.apply({FormState::Input::Kind::highlight, list.name, ""});
+  // The list goes back to the drive in use, which stays as it was.
+  show(&list, Shown::drive);
+  toolkit_.message_box(drives::unreadable(wanted, *reason), mb_ok_warning, "Error");
+  return false;
 }
 
 }  // namespace tk

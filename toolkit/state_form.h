@@ -35,17 +35,20 @@ class StateForm : public Form {
   std::string drive(std::string_view drive_list) const override;
 
   const FormState& state() const { return state_; }
+  // Whether the user can act on the control now: it and every frame that holds it are enabled
+  // and shown.
+  bool within_reach(std::string_view control) const;
+  // Whether the keyboard could put the focus on the control now.
+  bool reachable(std::string_view control) const;
 
-  // The user's inputs. Each raises what it means; the realisation has let it through.
+  // The user's inputs, which the realisation has let through. Each raises what it means; a
+  // folder opened is listed first, or the box says why not and the list stays as it was; a
+  // drive taken is read first, or the box says why not and the drive in use stays.
   void input(const FormState::Input& input);
   // A key that works across the window, by the keyboard rules; true when the window takes it.
   bool key(keyboard::Key key);
   // What Enter means to the focused control's kind; false when it means nothing there.
   virtual bool enter(const Control& focused);
-  // The user opens a folder: listed, or the box that says why not, the list as it was.
-  void open(const Control& folder_list, std::string_view path);
-  // The user takes a drive: the drive in use stays where it cannot be read.
-  void choose(const Control& drive_list, std::string_view root);
   // The system moved the focus, to a control of the form or away from them all.
   void focus_moved(const Control* to) { state_.set_focus(to != nullptr ? to->name : ""); }
   // Puts the focus on the first stop, as a window does when it shows.
@@ -70,6 +73,8 @@ class StateForm : public Form {
   Toolkit& toolkit() const { return toolkit_; }
 
  private:
+  bool opens(const Control& folder_list, std::string_view path);
+  bool takes(const Control& drive_list, std::string_view root);
   void raise_all(const std::vector<FormState::Raise>& events);
   void move_focus(const Control* to);
 

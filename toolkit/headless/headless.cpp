@@ -34,40 +34,16 @@ void HeadlessForm::show() {
   focus_first();
 }
 
-bool HeadlessForm::reachable(std::string_view name) const {
-  return keyboard::reachable(layout(), state().controls(), control(name));
-}
-
 bool HeadlessForm::takes_input() const {
   if (!loaded_ || !shown_) return false;
   const HeadlessForm* top = toolkit_.modal();
   return top == nullptr || top == this;
 }
 
-bool HeadlessForm::accepts_input(std::string_view name) const {
-  // A user reaches only what is shown: nothing on a page behind another.
-  return takes_input() && keyboard::within_reach(layout(), state().controls(), control(name));
-}
-
 bool HeadlessForm::act(std::string_view name, Input::Kind kind, std::string_view value) {
-  if (!accepts_input(name)) return false;
+  // A user reaches only what is shown: nothing on a page behind another.
+  if (!takes_input() || !within_reach(name)) return false;
   input({kind, control(name).name, value});
-  return true;
-}
-
-bool HeadlessForm::open_folder(std::string_view name, std::string_view path) {
-  if (!accepts_input(name)) return false;
-  open(control(name), path);
-  return true;
-}
-
-bool HeadlessForm::pick_drive(std::string_view name, std::string_view root) {
-  if (!accepts_input(name)) return false;
-  const auto& drives = toolkit_.drives();
-  if (std::none_of(drives.begin(), drives.end(), [&](const Drive& d) { return d.root == root; })) {
-    throw UnexpectedUi("no drive " + std::string(root));
-  }
-  choose(control(name), root);
   return true;
 }
 

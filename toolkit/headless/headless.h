@@ -65,12 +65,16 @@ class HeadlessForm : public StateForm {
   bool select(std::string_view option) { return click(option); }
   bool press(std::string_view label) { return act(label, Input::Kind::press); }
   bool release(std::string_view label) { return act(label, Input::Kind::release_elsewhere); }
-  bool open_folder(std::string_view folder_list, std::string_view path);
+  bool open_folder(std::string_view folder_list, std::string_view path) {
+    return act(folder_list, Input::Kind::open, path);
+  }
   bool highlight_folder(std::string_view folder_list, std::string_view path) {
     return act(folder_list, Input::Kind::highlight, path);
   }
   // Picks a drive in the open list and closes it: the drive is taken.
-  bool pick_drive(std::string_view drive_list, std::string_view root);
+  bool pick_drive(std::string_view drive_list, std::string_view root) {
+    return act(drive_list, Input::Kind::choose, root);
+  }
   // Moves the list's highlight to a drive with the keyboard: nothing is taken until Enter.
   bool highlight_drive(std::string_view drive_list, std::string_view root) {
     return act(drive_list, Input::Kind::highlight, root);
@@ -87,8 +91,6 @@ class HeadlessForm : public StateForm {
   // The frame on top among parent's frames.
   std::string front(std::string_view parent) const { return state().front(parent); }
   std::string focused() const { return state().focus(); }
-  // Whether the keyboard could put the focus on the control now.
-  bool reachable(std::string_view control) const;
   // How many times a frame actually moved in the stacking order.
   int restacks() const { return restacks_; }
 
@@ -106,9 +108,6 @@ class HeadlessForm : public StateForm {
   void show();
   // The window is up and no modal window stands before it.
   bool takes_input() const;
-  // The user can act on the control: the window takes input, and the control and every frame
-  // that holds it are enabled and shown.
-  bool accepts_input(std::string_view control) const;
   bool act(std::string_view control, Input::Kind kind, std::string_view value = {});
 
   HeadlessToolkit& toolkit_;

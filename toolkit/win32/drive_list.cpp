@@ -99,7 +99,9 @@ void DriveList::input(drives::Input what) {
   if (what == drives::Input::highlight) {
     form_.input({FormState::Input::Kind::highlight, name(), root});
   }
-  if (drives::chooses(what, picked, in_use())) form_.choose(row(), root);
+  if (drives::chooses(what, picked, in_use())) {
+    form_.input({FormState::Input::Kind::choose, name(), root});
+  }
 }
 
 }  // namespace tk::win32

@@ -82,7 +82,7 @@ void FolderList::command(int code) {
   if (code == LBN_SELCHANGE) {
     form_.input({FormState::Input::Kind::highlight, name(), path});
   } else {
-    form_.open(row(), path);
+    form_.input({FormState::Input::Kind::open, name(), path});
   }
 }
 

@@ -15,9 +15,9 @@ void Win32Form::show_focus_cues() {
   }
 }
 
-bool Win32Form::reachable(const Widget& w) const {
+bool Win32Form::can_refocus(const Widget& w) const {
   // A control not made yet is on a page that has never shown, so it cannot have the focus.
-  return w.hwnd() != nullptr && keyboard::reachable(layout(), state().controls(), w.row());
+  return w.hwnd() != nullptr && reachable(w.name());
 }
 
 std::optional<keyboard::Key> key_of(WPARAM virtual_key) {

@@ -403,7 +403,7 @@ LRESULT Win32Form::handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == WA_INACTIVE) {
         const HWND focus = GetFocus();
         if (focus != nullptr && IsChild(hwnd, focus)) saved_focus_ = focus;
-      } else if (const Widget* w = widget_of(saved_focus_); w != nullptr && reachable(*w)) {
+      } else if (const Widget* w = widget_of(saved_focus_); w != nullptr && can_refocus(*w)) {
         SetFocus(saved_focus_);
       } else {
         focus_first();

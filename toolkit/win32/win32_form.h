@@ -95,7 +95,7 @@ class Win32Form : public StateForm {
   std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,
                                          bool even_unlisted) override;
   std::optional<std::string> unreadable(std::string_view root) override;
-  bool reachable(const Widget& w) const;
+  bool can_refocus(const Widget& w) const;
   void show_focus_cues();
 
   Win32Toolkit& toolkit_;
