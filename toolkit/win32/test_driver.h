@@ -77,6 +77,12 @@ inline void pump(tk::win32::Win32Toolkit& toolkit, DWORD ms = 0) {
   }
 }
 
+// A key pressed where the focus is, as the message loop gets it.
+inline void key(tk::win32::Win32Toolkit& toolkit, WPARAM which) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, which, 0);
+  pump(toolkit);
+}
+
 inline RECT place_in_parent(HWND hwnd) {
   RECT rc{};
   GetWindowRect(hwnd, &rc);
