@@ -6,9 +6,15 @@ namespace {
 
 bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// A path of Linux's kind, below "/", separates its folders with "/"; any other with "\".
+bool is_posix(std::string_view path) { return path.starts_with('/'); }
+
+char separator_of(std::string_view path) { return is_posix(path) ? '/' : '\\'; }
+
 }  // namespace
 
 std::string root_of(std::string_view path) {
+  if (is_posix(path)) return "/";
   if (path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':') {
     return std::string(path.substr(0, 2)) + '\\';
   }
@@ -29,8 +35,9 @@ std::vector<std::string> chain(std::string_view path) {
   if (root.empty()) return {std::string(path)};
   std::vector<std::string> out{root};
   std::string walked = root;
+  const char separator = separator_of(path);
   for (std::size_t pos = root.size() - 1; pos < path.size();) {
-    std::size_t next = path.find('\\', pos);
+    std::size_t next = path.find(separator, pos);
     if (next == std::string_view::npos) next = path.size();
     if (next > pos) {
       walked = child(walked, path.substr(pos, next - pos));
@@ -43,7 +50,8 @@ std::vector<std::string> chain(std::string_view path) {
 
 std::string child(std::string_view folder, std::string_view name) {
   std::string out(folder);
-  if (out.empty() || out.back() != '\\') out += '\\';
+  const char separator = separator_of(folder);
+  if (out.empty() || out.back() != separator) out += separator;
   out += name;
   return out;
 }
@@ -55,7 +63,7 @@ std::string label(std::string_view path) {
     return path.starts_with("\\\\") ? std::string(path.substr(0, root.size() - 1))
                                     : std::string(path);
   }
-  const std::size_t slash = path.rfind('\\');
+  const std::size_t slash = path.rfind(separator_of(path));
   return slash == std::string_view::npos ? std::string(path) : std::string(path.substr(slash + 1));
 }
 

@@ -4,11 +4,12 @@
 #include <string_view>
 #include <vector>
 
-// What the folder list shows of a path, apart from the system: paths are UTF-8 with backslashes.
+// What the folder list shows of a path, apart from the system: paths are UTF-8, with
+// backslashes on Windows and slashes below Linux's root "/".
 namespace tk::folders {
 
-// The root of a path: "C:\" for a drive path, "\\server\share\" for a network path; empty when
-// the path has neither.
+// The root of a path: "C:\" for a drive path, "\\server\share\" for a network path, "/" for a
+// Linux path; empty when the path has none of them.
 std::string root_of(std::string_view path);
 
 // The folder itself and its parents, from the root down; the root is the first and a path

@@ -32,6 +32,13 @@ TEST(FolderModel, ParentsStopAtTheRootOfThePath) {
       {R"(\\server\share)", R"(\\server\share\)", {R"(\\server\share\)"}},
       {R"(\\server)", "", {R"(\\server)"}},
       {"relative", "", {"relative"}},
+      // Linux's paths, where a backslash is only a character of a name.
+      {"/home/deck/.steam/steam",
+       "/",
+       {"/", "/home", "/home/deck", "/home/deck/.steam", "/home/deck/.steam/steam"}},
+      {"/", "/", {"/"}},
+      {"//run//media/", "/", {"/", "/run", "/run/media"}},
+      {R"(/home/a\b)", "/", {"/", "/home", R"(/home/a\b)"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(folders::root_of(c.path), c.root) << c.path;
@@ -50,6 +57,12 @@ TEST(FolderModel, LabelsNamesAndChildren) {
   EXPECT_EQ(folders::normalised("C:"), R"(C:\)");
   EXPECT_EQ(folders::normalised(R"(\\server\share)"), R"(\\server\share\)");
   EXPECT_EQ(folders::normalised(R"(C:\Games)"), R"(C:\Games)");
+  EXPECT_EQ(folders::label("/"), "/");
+  EXPECT_EQ(folders::label("/home/deck/SteamLibrary"), "SteamLibrary");
+  EXPECT_EQ(folders::label(R"(/home/a\b)"), R"(a\b)");
+  EXPECT_EQ(folders::child("/", "home"), "/home");
+  EXPECT_EQ(folders::child("/home/deck", "Games"), "/home/deck/Games");
+  EXPECT_EQ(folders::normalised("/home"), "/home");
 }
 
 TEST(FolderModel, OffersWhatExplorerShowsByTheUsersSettingsAndDotFoldersUnderWine) {
