@@ -45,7 +45,7 @@ void DirectionLoad::Dir1_Change() {
 
 void DirectionLoad::Command1_Click() {
   if (module_.game_path.empty()) {
-    toolkit_.message_box("Please select the folder where San Andreas is!", tk::mb_ok_warning,
+    toolkit_.message_box("Please select the folder where San Andreas is!", tk::BoxKind::ok_warning,
                          "Caution");
     return;
   }
@@ -54,9 +54,9 @@ void DirectionLoad::Command1_Click() {
 
 void DirectionLoad::directionLoad_QueryUnload() {
   if (!module_.game_path.empty()) return;
-  exit_answer = std::to_string(
-      toolkit_.message_box("Do you want to exit?", tk::mb_ok_cancel_question, "Wait..."));
-  if (std::stoi(exit_answer) == tk::id_ok) toolkit_.end_program();
+  exit_answer = std::to_string(tk::button_code(
+      toolkit_.message_box("Do you want to exit?", tk::BoxKind::ok_cancel_question, "Wait...")));
+  if (std::stoi(exit_answer) == tk::button_code(tk::Answer::ok)) toolkit_.end_program();
 }
 
 }  // namespace vq

@@ -41,7 +41,7 @@ TEST(DirectionLoad, OpensEmptyWithTheFolderListAtTheProgramsFolder) {
 
 TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
   DialogRig rig;
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     EXPECT_TRUE(f.click("Command1"));
     EXPECT_TRUE(f.loaded());
@@ -54,7 +54,7 @@ TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
   ASSERT_EQ(rig.ui.boxes().size(), 1u);
   EXPECT_EQ(rig.ui.boxes()[0].prompt, "Please select the folder where San Andreas is!");
   EXPECT_EQ(rig.ui.boxes()[0].title, "Caution");
-  EXPECT_EQ(rig.ui.boxes()[0].style, 48);
+  EXPECT_EQ(rig.ui.boxes()[0].kind, tk::BoxKind::ok_warning);
   EXPECT_EQ(rig.m.game_path, "D:\\Rockstar Games\\GTA San Andreas");
 }
 
@@ -83,7 +83,7 @@ TEST(DirectionLoad, PickingADriveAloneSetsTheFolder) {
 
 TEST(DirectionLoad, AnUnreadableDriveWarnsAndKeepsTheDriveItHad) {
   DialogRig rig;
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.pick_drive("Drive1", "E:\\");
     EXPECT_EQ(f.drive("Drive1"), "C:\\");
@@ -99,7 +99,7 @@ TEST(DirectionLoad, AnUnreadableDriveWarnsAndKeepsTheDriveItHad) {
 
 TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
   DialogRig rig;
-  rig.ui.answer(tk::id_cancel);
+  rig.ui.answer(tk::Answer::cancel);
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.highlight_folder("Dir1", "C:\\Games");
     EXPECT_EQ(f.highlighted_folder("Dir1"), "C:\\Games");
@@ -113,7 +113,7 @@ TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
 
 TEST(DirectionLoad, CloseWithoutAFolderAndOkEndsTheProgramBeforeTheCallerGoesOn) {
   DialogRig rig;
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.ui.on_modal("directionLoad", [](HeadlessForm& f) { f.close_box(); });
   bool went_on = false;
   EXPECT_THROW(
@@ -126,14 +126,14 @@ TEST(DirectionLoad, CloseWithoutAFolderAndOkEndsTheProgramBeforeTheCallerGoesOn)
   ASSERT_EQ(rig.ui.boxes().size(), 1u);
   EXPECT_EQ(rig.ui.boxes()[0].prompt, "Do you want to exit?");
   EXPECT_EQ(rig.ui.boxes()[0].title, "Wait...");
-  EXPECT_EQ(rig.ui.boxes()[0].style, 33);
+  EXPECT_EQ(rig.ui.boxes()[0].kind, tk::BoxKind::ok_cancel_question);
 }
 
 TEST(DirectionLoad, CancelClosesAndTheNextAttemptShowsTheDialogFresh) {
   DialogRig rig;
   testing::GameFolder game;
   game.write("carcols.dat", "stallion, stock\r\n");
-  rig.ui.answer(tk::id_cancel);
+  rig.ui.answer(tk::Answer::cancel);
   rig.ui.on_modal("directionLoad", [](HeadlessForm& f) { f.close_box(); });
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     EXPECT_EQ(f.text("Label1"), "");
@@ -141,13 +141,13 @@ TEST(DirectionLoad, CancelClosesAndTheNextAttemptShowsTheDialogFresh) {
     f.open_folder("Dir1", game.game_path());
     f.click("Command1");
   });
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.install(Target::cc);
   EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 2);
   EXPECT_EQ(game.read("carcols.dat"), rig.m.cc_line + "\r\n");
   EXPECT_EQ(rig.ui.boxes().back().prompt, "Done!");
   // Once set, the folder is not asked for again.
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.reset(Target::cc);
   EXPECT_EQ(rig.ui.modal_shows("directionLoad"), 2);
   EXPECT_EQ(game.read("carcols.dat"), rig.m.cc_reset + "\r\n");

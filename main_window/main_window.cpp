@@ -113,10 +113,10 @@ void MainWindow::copy_line(std::string_view text_box) {
     toolkit_.message_box("The line was not copied to the clipboard.\n\n" + *error +
                              "\n\nAnother program may be using the clipboard: press Copy again "
                              "in a moment.",
-                         tk::mb_ok_warning, "Error");
+                         tk::BoxKind::ok_warning, "Error");
     return;
   }
-  toolkit_.message_box("Done!", tk::mb_ok_information, "Copy's done!");
+  toolkit_.message_box("Done!", tk::BoxKind::ok_information, "Copy's done!");
 }
 
 void MainWindow::Label8_MouseDown() {

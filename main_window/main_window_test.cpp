@@ -133,10 +133,10 @@ TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
   const char* suffixes[] = {"veh", "han", "cc", "cm"};
   for (std::size_t i = 0; i < all_targets.size(); ++i) {
     const Module1::Row row = rig.m.row(all_targets[i]);
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     ASSERT_TRUE(f.click(std::string("button_install_") + suffixes[i]));
     EXPECT_EQ(game.read(files[i]), row.install_line + "\r\n");
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     ASSERT_TRUE(f.click(std::string("button_reset_") + suffixes[i]));
     EXPECT_EQ(game.read(files[i]), row.reset_line + "\r\n");
   }
@@ -157,12 +157,12 @@ TEST(MainWindow, CopyPutsTheWholeLineOnTheClipboardThenConfirms) {
                                                                {"but_copy_cm", &rig.m.cm_line}};
   for (const auto& [button, line] : copies) {
     rig.ui.set_clipboard("something else");
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     ASSERT_TRUE(f.click(button));
     EXPECT_EQ(rig.ui.clipboard(), *line);
     EXPECT_EQ(rig.ui.boxes().back().prompt, "Done!");
     EXPECT_EQ(rig.ui.boxes().back().title, "Copy's done!");
-    EXPECT_EQ(rig.ui.boxes().back().style, 64);
+    EXPECT_EQ(rig.ui.boxes().back().kind, tk::BoxKind::ok_information);
   }
 }
 
@@ -173,7 +173,7 @@ TEST(MainWindow, EscCopiesTheHandlingLineFromAnyPage) {
     f.select(page);
     rig.ui.advance(10);
     rig.ui.set_clipboard("");
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     ASSERT_TRUE(f.press_key(Key::escape));
     EXPECT_EQ(rig.ui.clipboard(), rig.m.han_line) << page;
   }
@@ -182,15 +182,15 @@ TEST(MainWindow, EscCopiesTheHandlingLineFromAnyPage) {
 TEST(MainWindow, AHeldClipboardWarnsSaysWhatToDoAndCopiesOnTheNextPress) {
   MainRig rig;
   rig.ui.hold_clipboard(true);
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.f().press_key(Key::escape);
   ASSERT_EQ(rig.ui.boxes().size(), 1u);
   EXPECT_EQ(rig.ui.boxes()[0].title, "Error");
-  EXPECT_EQ(rig.ui.boxes()[0].style, 48);
+  EXPECT_EQ(rig.ui.boxes()[0].kind, tk::BoxKind::ok_warning);
   EXPECT_NE(rig.ui.boxes()[0].prompt.find("not copied"), std::string::npos);
   EXPECT_TRUE(rig.ui.boxes()[0].prompt.ends_with("press Copy again in a moment."));
   rig.ui.hold_clipboard(false);
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.f().press_key(Key::escape);
   EXPECT_EQ(rig.ui.clipboard(), rig.m.han_line);
 }

@@ -27,7 +27,7 @@ struct HandlingInstall {
   explicit HandlingInstall(std::string game_path, int boxes = 1) : m(ui) {
     m.load_profile();
     m.game_path = std::move(game_path);
-    for (int i = 0; i < boxes; ++i) ui.answer(tk::id_ok);
+    for (int i = 0; i < boxes; ++i) ui.answer(tk::Answer::ok);
     m.install(Target::han);
   }
   tk::headless::HeadlessToolkit ui;
@@ -437,7 +437,7 @@ TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
   ASSERT_EQ(ui.boxes().size(), 2u);
   EXPECT_EQ(ui.boxes()[0].title, "Done!");
   EXPECT_EQ(ui.boxes()[1].title, "Caution");
-  EXPECT_EQ(ui.boxes()[1].style, 48);
+  EXPECT_EQ(ui.boxes()[1].kind, tk::BoxKind::ok_warning);
   EXPECT_NE(ui.boxes()[1].prompt.find(testing::utf8(copy)), std::string::npos)
       << ui.boxes()[1].prompt;
   EXPECT_EQ(game.read("handling.cfg"), m.han_line + "\r\n");

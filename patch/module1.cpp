@@ -98,7 +98,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
   if (key.empty()) {
     ui_.message_box(failure_prompt(rel_path, {FileFault::other,
                                               "No key was given, so every line would match."}),
-                    tk::mb_ok_warning, "Error");
+                    tk::BoxKind::ok_warning, "Error");
     return;
   }
   FileStatus error;
@@ -121,24 +121,24 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       error = rewrite_file(path, key, new_line, {}, &replaced);
     }
     if (!error) {
-      ui_.message_box("Done!", tk::mb_ok_information, "Done!");
+      ui_.message_box("Done!", tk::BoxKind::ok_information, "Done!");
       if (replaced == 0) {
         ui_.message_box("No line of the file\n" + shown + "\nbegins with \"" + key +
                             "\": it has no line for the " + capitalised(model_name) +
                             ", so nothing in it changed.",
-                        tk::mb_ok_warning, "Caution");
+                        tk::BoxKind::ok_warning, "Caution");
       }
       if (const auto copy = virtual_store_copy(path)) {
         ui_.message_box("Windows keeps a copy of this file for your user account:\n" + *copy +
                             "\n\nThe game may read that copy instead of the file Velquist "
                             "changed. Velquist did not touch the copy: delete or rename it so "
                             "that the game reads the changed file.",
-                        tk::mb_ok_warning, "Caution");
+                        tk::BoxKind::ok_warning, "Caution");
       }
       return;
     }
   }
-  ui_.message_box(failure_prompt(shown, *error), tk::mb_ok_warning, "Error");
+  ui_.message_box(failure_prompt(shown, *error), tk::BoxKind::ok_warning, "Error");
 }
 
 }  // namespace vq

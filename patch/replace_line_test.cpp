@@ -30,7 +30,7 @@ struct Rig {
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes()[0].prompt, "Done!");
     EXPECT_EQ(ui.boxes()[0].title, "Done!");
-    EXPECT_EQ(ui.boxes()[0].style, 64);
+    EXPECT_EQ(ui.boxes()[0].kind, tk::BoxKind::ok_information);
   }
   Box only_box() {
     EXPECT_EQ(ui.boxes().size(), 1u);
@@ -72,8 +72,8 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
   for (const Case& c : cases) {
     Rig rig;
     rig.game.write("carcols.dat", c.before);
-    rig.ui.answer(tk::id_ok);
-    if (c.no_line_of_the_car) rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
+    if (c.no_line_of_the_car) rig.ui.answer(tk::Answer::ok);
     rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
     EXPECT_EQ(rig.game.read("carcols.dat"), c.after) << c.what;
     EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
@@ -90,7 +90,7 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
     EXPECT_EQ(rig.ui.boxes()[0].prompt, "Done!");
     const Box& caution = rig.ui.boxes()[1];
     EXPECT_EQ(caution.title, "Caution");
-    EXPECT_EQ(caution.style, 48);
+    EXPECT_EQ(caution.kind, tk::BoxKind::ok_warning);
     EXPECT_NE(caution.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos);
     EXPECT_NE(caution.prompt.find("no line for the Stallion, so nothing in it changed"),
               std::string::npos)
@@ -102,7 +102,7 @@ TEST(ReplaceLine, KeepsEveryLineOfFilesOfAnyLength) {
   for (const int n : {99, 100, 101, 100000}) {
     Rig rig;
     rig.game.write("handling.cfg", numbered_lines(n, "STALLION ", 7));
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     rig.m.replace_line("\\data\\handling.cfg", "STALLION", "X");
     std::string expected;
     for (int i = 0; i < n; ++i) {
@@ -116,8 +116,8 @@ TEST(ReplaceLine, KeepsEveryLineOfFilesOfAnyLength) {
 TEST(ReplaceLine, AsksForTheFolderOnlyWhileNoneIsSet) {
   Rig rig;
   rig.game.write("carmods.dat", "stallion\r\n");
-  rig.ui.answer(tk::id_ok);
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\carmods.dat", "stallion", "A");
   rig.m.replace_line("\\data\\carmods.dat", "A", "B");
   EXPECT_EQ(rig.asked, 1);
@@ -133,7 +133,7 @@ TEST(ReplaceLine, TheSecondAttemptSucceedsAfterTheFirstFailed) {
   rig.m.set_ask_game_folder([&rig] {
     if (++rig.asked == 2) rig.m.game_path = rig.game.game_path();
   });
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\carmods.dat", "stallion", "NEW");
   EXPECT_EQ(rig.asked, 2);
   rig.expect_done();
@@ -143,12 +143,12 @@ TEST(ReplaceLine, TheSecondAttemptSucceedsAfterTheFirstFailed) {
 TEST(ReplaceLine, NoFolderChosenAsksTwiceThenReportsTheError) {
   Rig rig;
   rig.folder_to_pick = "";
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\carmods.dat", "stallion", "A");
   EXPECT_EQ(rig.asked, 2);
   const Box box = rig.only_box();
   EXPECT_EQ(box.title, "Error");
-  EXPECT_EQ(box.style, 48);
+  EXPECT_EQ(box.kind, tk::BoxKind::ok_warning);
   EXPECT_TRUE(
       box.prompt.starts_with("Could not rewrite the file\n\\data\\carmods.dat\n\n"
                              "No game folder was chosen."))
@@ -193,11 +193,11 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
     Rig rig;
     rig.game.write("carcols.dat", "stallion\r\nother");
     c.arrange(rig);
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     rig.m.replace_line("\\data\\carcols.dat", "stallion", "NEW");
     const Box box = rig.only_box();
     EXPECT_EQ(box.title, "Error") << c.what;
-    EXPECT_EQ(box.style, 48) << c.what;
+    EXPECT_EQ(box.kind, tk::BoxKind::ok_warning) << c.what;
     EXPECT_NE(box.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos)
         << box.prompt;
     EXPECT_NE(box.prompt.find(c.expected_in_prompt), std::string::npos) << box.prompt;
@@ -214,7 +214,7 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
 TEST(ReplaceLine, RefusesAnEmptyKey) {
   Rig rig;
   rig.game.write("carcols.dat", "a\nb");
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\carcols.dat", "", "NEW");
   EXPECT_EQ(rig.only_box().title, "Error");
   EXPECT_EQ(rig.game.read("carcols.dat"), "a\nb");
@@ -225,7 +225,7 @@ TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
       "\xE5\x9C\xA3\xE5\xAE\x89\xE5\x9C\xB0\xE5\x88\x97\xE6\x96\xAF "
       "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0");
   rig.game.write("vehicles.ide", "439, x\r\n");
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.install(Target::veh);
   rig.expect_done();
   EXPECT_EQ(rig.game.read("vehicles.ide"), rig.m.veh_line + "\r\n");
@@ -234,7 +234,7 @@ TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
 TEST(ReplaceLine, AFolderEndingInASeparatorIsShownWithOne) {
   Rig rig;
   rig.m.game_path = rig.game.game_path() + "\\";
-  rig.ui.answer(tk::id_ok);
+  rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\missing.dat", "stallion", "NEW");
   EXPECT_NE(rig.only_box().prompt.find("\n" + rig.game.game_path() + "\\data\\missing.dat\n"),
             std::string::npos)
@@ -257,7 +257,7 @@ TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
   for (int i = 0; i < 4; ++i) {
     std::string before[4];
     for (int j = 0; j < 4; ++j) before[j] = rig.game.read(file_names[j]);
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     rig.m.install(all_targets[i]);
     const std::string after = rig.game.read(file_names[i]);
     if (i == 0) {
@@ -274,10 +274,10 @@ TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
         EXPECT_EQ(rig.game.read(file_names[j]), before[j]) << file_names[j];
       }
     }
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     rig.m.reset(all_targets[i]);
     const std::string reset = rig.game.read(file_names[i]);
-    rig.ui.answer(tk::id_ok);
+    rig.ui.answer(tk::Answer::ok);
     rig.m.install(all_targets[i]);
     EXPECT_EQ(rig.game.read(file_names[i]), after) << "install, reset, install";
     std::string expected_reset = after;

@@ -244,15 +244,15 @@ class Session {
     }
   }
 
-  int answer(const Box& box) {
+  tk::Answer answer(const Box& box) {
     if (box.title == "Done!") ++tally_.rewrites;
     if (box.title == "Error") ++tally_.errors;
     if (box.title == "Caution") ++tally_.cautions;
-    if (box.title != "Wait...") return tk::id_ok;
-    const int code = choices_.next(2, 1) == 0 ? tk::id_ok : tk::id_cancel;
-    log_.push_back(code == tk::id_ok ? "  answer OK to the exit question"
-                                     : "  answer Cancel to the exit question");
-    ending_allowed_ = ending_allowed_ || code == tk::id_ok;
+    if (box.title != "Wait...") return tk::Answer::ok;
+    const tk::Answer code = choices_.next(2, 1) == 0 ? tk::Answer::ok : tk::Answer::cancel;
+    log_.push_back(code == tk::Answer::ok ? "  answer OK to the exit question"
+                                          : "  answer Cancel to the exit question");
+    ending_allowed_ = ending_allowed_ || code == tk::Answer::ok;
     return code;
   }
 

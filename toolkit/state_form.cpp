@@ -165,7 +165,7 @@ bool StateForm::enter(const Control& focused) {
 bool StateForm::opens(const Control& list, std::string_view path) {
   const std::string wanted(path);
   if (const std::optional<std::string> reason = list_folder(list, wanted, false)) {
-    toolkit_.message_box(folders::cannot_open(wanted, *reason), mb_ok_warning, "Error");
+    toolkit_.message_box(folders::cannot_open(wanted, *reason), BoxKind::ok_warning, "Error");
     // The current folder stays, listed again so that a folder that went since is no longer
     // offered.
     list_folder(list, state_.row(list.name).folder, true);
@@ -183,7 +183,7 @@ bool StateForm::takes(const Control& list, std::string_view root) {
   state_.apply({FormState::Input::Kind::highlight, list.name, ""});
   // The list goes back to the drive in use, which stays as it was.
   show(&list, Shown::drive);
-  toolkit_.message_box(drives::unreadable(wanted, *reason), mb_ok_warning, "Error");
+  toolkit_.message_box(drives::unreadable(wanted, *reason), BoxKind::ok_warning, "Error");
   return false;
 }
 

@@ -15,12 +15,13 @@ namespace tk {
 
 enum class Event { click, mouse_down, mouse_up, change, timer };
 
-// Windows message-box styles and button codes.
-inline constexpr int mb_ok_warning = 48;
-inline constexpr int mb_ok_information = 64;
-inline constexpr int mb_ok_cancel_question = 33;
-inline constexpr int id_ok = 1;
-inline constexpr int id_cancel = 2;
+// The kinds of message box the program shows, each an icon and its buttons.
+enum class BoxKind { ok_warning, ok_information, ok_cancel_question };
+// The button a box was answered with; closing it by Esc or its close box is Cancel where it has
+// one.
+enum class Answer { ok, cancel };
+// The button code of an answer, as the program keeps it: 1 for OK, 2 for Cancel.
+inline int button_code(Answer answer) { return answer == Answer::ok ? 1 : 2; }
 
 // A window built from a layout. Handlers are connected by control name; a control without a
 // handler for an event does nothing. All texts are UTF-8.
@@ -98,8 +99,8 @@ class Toolkit {
   // Raises the load event, shows the window centred, and returns once it has been unloaded;
   // meanwhile the other windows take no input.
   virtual void show_modal(Form& form) = 0;
-  // Modal; returns the button code.
-  virtual int message_box(std::string_view prompt, int style, std::string_view title) = 0;
+  // Modal; returns the button the user answered with.
+  virtual Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) = 0;
   // Ends the program at once, from anywhere; nothing after it runs.
   [[noreturn]] virtual void end_program() = 0;
   // The folder that holds the program's executable file.

@@ -96,15 +96,15 @@ void HeadlessToolkit::set_busy(bool busy) {
   busy_ = busy;
 }
 
-int HeadlessToolkit::message_box(std::string_view prompt, int style, std::string_view title) {
+Answer HeadlessToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
   // A box under the wait cursor would be answered by a player told to wait.
   if (busy_) throw UnexpectedUi("a box while busy: " + std::string(title));
-  boxes_.push_back({std::string(prompt), style, std::string(title)});
+  boxes_.push_back({std::string(prompt), kind, std::string(title)});
   if (answers_.empty() && answerer_) return answerer_(boxes_.back());
   if (answers_.empty()) {
     throw UnexpectedUi("unanswered box: " + std::string(title) + ": " + std::string(prompt));
   }
-  const int code = answers_.front();
+  const Answer code = answers_.front();
   answers_.pop_front();
   return code;
 }

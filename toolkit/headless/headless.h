@@ -29,7 +29,7 @@ struct UnexpectedUi : std::runtime_error {
 
 struct Box {
   std::string prompt;
-  int style;
+  BoxKind kind;
   std::string title;
 };
 
@@ -124,7 +124,7 @@ class HeadlessToolkit : public Toolkit {
   std::unique_ptr<Form> create(const Layout& layout) override;
   void show(Form& form) override;
   void show_modal(Form& form) override;
-  int message_box(std::string_view prompt, int style, std::string_view title) override;
+  Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
   [[noreturn]] void end_program() override;
   std::string program_folder() const override { return program_folder_; }
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
@@ -132,9 +132,9 @@ class HeadlessToolkit : public Toolkit {
   void set_busy(bool busy) override;
 
   // The test's side.
-  void answer(int code) { answers_.push_back(code); }
+  void answer(Answer code) { answers_.push_back(code); }
   // Answers every box that no queued answer is left for.
-  void answer_with(std::function<int(const Box&)> answerer) { answerer_ = std::move(answerer); }
+  void answer_with(std::function<Answer(const Box&)> answerer) { answerer_ = std::move(answerer); }
   const std::vector<Box>& boxes() const { return boxes_; }
   // What acts as the user while the named window is up modally; each showing takes the next
   // script registered for it.
@@ -159,8 +159,8 @@ class HeadlessToolkit : public Toolkit {
   friend class HeadlessForm;
   std::vector<HeadlessForm*> forms_;
   std::vector<HeadlessForm*> modal_;
-  std::deque<int> answers_;
-  std::function<int(const Box&)> answerer_;
+  std::deque<Answer> answers_;
+  std::function<Answer(const Box&)> answerer_;
   std::vector<Box> boxes_;
   std::map<std::string, std::deque<ModalScript>, std::less<>> scripts_;
   std::map<std::string, int, std::less<>> modal_shows_;

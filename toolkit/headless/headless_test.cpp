@@ -67,7 +67,7 @@ TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) 
   rig.f.set_folder("folders", "D:");
   EXPECT_EQ(rig.f.folder("folders"), "D:\\");
   rig.f.set_folder("folders", "D:\\");
-  rig.ui.answer(id_ok);
+  rig.ui.answer(Answer::ok);
   ASSERT_TRUE(rig.f.pick_drive("drives", "A:\\"));
   ASSERT_EQ(rig.ui.boxes().size(), 1u);
   EXPECT_EQ(rig.ui.boxes()[0].prompt, "The drive A:\\ cannot be read.\n\nThe device is not ready.");

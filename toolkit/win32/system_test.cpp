@@ -53,15 +53,16 @@ TEST(Win32Modal, UnloadByCodeRaisesTheCloseRequest) {
   EXPECT_FALSE(f.loaded());
 }
 
-TEST(Win32MessageBox, ReturnsTheButtonCodes) {
+TEST(Win32MessageBox, ReturnsTheButtonAnswered) {
   Rig rig;
   {
     BoxAnswerer ok(L"Done!", IDOK);
-    EXPECT_EQ(rig.toolkit.message_box("Done!", 64, "Done!"), 1);
+    EXPECT_EQ(rig.toolkit.message_box("Done!", BoxKind::ok_information, "Done!"), Answer::ok);
     EXPECT_EQ(ok.prompt(), L"Done!");
   }
   BoxAnswerer cancel(L"Wait...", IDCANCEL);
-  EXPECT_EQ(rig.toolkit.message_box("Do you want to exit?", 33, "Wait..."), 2);
+  EXPECT_EQ(rig.toolkit.message_box("Do you want to exit?", BoxKind::ok_cancel_question, "Wait..."),
+            Answer::cancel);
 }
 
 TEST(Win32Timer, TicksWhileOnAndStopsWhenOff) {

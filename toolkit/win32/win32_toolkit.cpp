@@ -184,11 +184,14 @@ HWND Win32Toolkit::active_window() const {
   return nullptr;
 }
 
-int Win32Toolkit::message_box(std::string_view prompt, int style, std::string_view title) {
-  const int answer = MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(),
-                                 static_cast<UINT>(style));
+Answer Win32Toolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
+  UINT style = MB_OK | MB_ICONWARNING;
+  if (kind == BoxKind::ok_information) style = MB_OK | MB_ICONINFORMATION;
+  if (kind == BoxKind::ok_cancel_question) style = MB_OKCANCEL | MB_ICONQUESTION;
+  const int answer =
+      MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(), style);
   end_if_main_gone();
-  return answer;
+  return answer == IDOK ? Answer::ok : Answer::cancel;
 }
 
 void Win32Toolkit::end_program() { ExitProcess(0); }

@@ -28,7 +28,7 @@ class Win32Toolkit : public Toolkit {
   std::unique_ptr<Form> create(const Layout& layout) override;
   void show(Form& form) override;
   void show_modal(Form& form) override;
-  int message_box(std::string_view prompt, int style, std::string_view title) override;
+  Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
   [[noreturn]] void end_program() override;
   std::string program_folder() const override;
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
