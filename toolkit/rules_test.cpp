@@ -9,6 +9,7 @@
 #include "toolkit/inputs.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/look.h"
+#include "toolkit/places.h"
 #include "toolkit/stacking.h"
 #include "toolkit/test_layouts.h"
 
@@ -125,6 +126,46 @@ TEST(Inputs, EnterLabelsOptionsFoldersAndFirstStatesMeanTheSameEverywhere) {
     EXPECT_EQ(first.underline, row.name == "link") << row.name;
     EXPECT_EQ(first.timer_on, row.kind == Kind::timer && (row.flags & flag::timer_on) != 0);
   }
+}
+
+TEST(PlaceModel, HomeTheSteamLibrariesThatExistOnceEachRemovableMediaAndTheRoot) {
+  // ~/.steam/steam links to ~/.local/share/Steam, as Steam sets it up; no Flatpak Steam.
+  const std::map<std::string, std::string> real{
+      {"/home/deck/.steam/steam/steamapps/common",
+       "/home/deck/.local/share/Steam/steamapps/common"},
+      {"/home/deck/.local/share/Steam/steamapps/common",
+       "/home/deck/.local/share/Steam/steamapps/common"},
+  };
+  const auto resolve = [&](const std::string& path) {
+    const auto it = real.find(path);
+    return it == real.end() ? std::optional<std::string>() : std::optional(it->second);
+  };
+  const std::vector<places::Place> got =
+      places::on_linux("/home/deck", {"/run/media/deck/SD card"}, resolve);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].root, "/home/deck");
+  EXPECT_EQ(got[0].label, "Home");
+  EXPECT_EQ(got[1].root, "/home/deck/.local/share/Steam/steamapps/common");
+  EXPECT_EQ(got[1].label, "Steam games");
+  EXPECT_EQ(got[2].root, "/run/media/deck/SD card");
+  EXPECT_EQ(got[2].label, "SD card (removable)");
+  EXPECT_EQ(got[3].root, "/");
+
+  // The place that holds the program, the deepest of those that do; a name that only begins
+  // like a place's is not in it.
+  const struct {
+    const char* program;
+    int place;
+  } rows[] = {
+      {"/home/deck/Downloads", 0},
+      {"/home/deck/.local/share/Steam/steamapps/common/GTA San Andreas", 1},
+      {"/run/media/deck/SD card/Velquist", 2},
+      {"/run/media/deck/SD cards", 3},
+      {"/opt/velquist", 3},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(places::initial(got, row.program), row.place) << row.program;
+  EXPECT_EQ(places::initial({}, "/home"), -1);
 }
 
 TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {

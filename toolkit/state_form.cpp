@@ -101,7 +101,10 @@ void StateForm::move_focus(const Control* to) {
 
 void StateForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }
 
-void StateForm::input(const FormState::Input& in) {
+void StateForm::input(const FormState::Input& given) {
+  // The value may be an entry of a list that opening a folder fills again.
+  const std::string value(given.value);
+  const FormState::Input in{given.kind, given.row, value};
   const Control& c = control(in.row);
   using In = FormState::Input::Kind;
   if (in.kind == In::open && !opens(c, in.value)) return;

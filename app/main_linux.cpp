@@ -1,0 +1,26 @@
+// The program on Linux and the Steam Deck.
+#include <cstdio>
+#include <exception>
+
+#include "app/program.h"
+#include "folder_dialog/direction_load.h"
+#include "main_window/main_window.h"
+#include "patch/module1.h"
+#include "toolkit/qt/qt_toolkit.h"
+
+int main(int argc, char** argv) {
+  tk::qt::QtToolkit toolkit(argc, argv, vq::program);
+  try {
+    vq::Module1 module(toolkit);
+    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
+    vq::MainWindow window(toolkit, module);
+    window.show();
+    return toolkit.run(window.form());
+  } catch (const std::exception& e) {
+    // A failure inside a handler: say so rather than vanish.
+    std::fprintf(stderr, "%s cannot go on: %s\n", vq::program.name.data(), e.what());
+    toolkit.message_box(std::string(vq::program.name) + " cannot go on.\n\n" + e.what(),
+                        tk::BoxKind::ok_warning, "Error");
+    return 1;
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The drive list of a Linux system, apart from the system: where games are kept there, not drive
+// letters.
+namespace tk::places {
+
+struct Place {
+  std::string root;   // a folder's full path
+  std::string label;  // what the list shows
+};
+
+// A folder's own path, its links resolved; nothing where the path is no folder.
+using Resolve = std::function<std::optional<std::string>(const std::string& path)>;
+
+// The places offered, in order: the home folder; each Steam library's game folder that exists
+// (Steam's own link ~/.steam/steam, its usual home ~/.local/share/Steam, the Flatpak's), once
+// each, by where it really is; each mounted removable medium (media: the folders under
+// /run/media/<user>, where a Steam Deck's SD card is); the file system's root.
+std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
+                            const Resolve& resolve);
+
+// The place that holds the program's folder, the deepest where several do, else the first; -1
+// when there are none.
+int initial(const std::vector<Place>& places, std::string_view program_folder);
+
+}  // namespace tk::places

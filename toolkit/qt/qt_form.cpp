@@ -1,0 +1,515 @@
+#include "toolkit/qt/qt_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <filesystem>
+#include <system_error>
+
+#include "toolkit/folders.h"
+#include "toolkit/look.h"
+#include "toolkit/places.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/stacking.h"
+
+namespace tk::qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+using In = FormState::Input::Kind;
+
+// A twip is a fifteenth of a logical pixel, rounded as the Windows program rounds it at 96 dpi.
+int px(int twips) { return (twips * 96 + 720) / 1440; }
+
+QColor color_of(std::uint32_t colorref) {
+  return QColor(static_cast<int>(colorref & 0xFFu), static_cast<int>((colorref >> 8) & 0xFFu),
+                static_cast<int>((colorref >> 16) & 0xFFu));
+}
+
+std::uint32_t colorref_of(const QColor& c) {
+  return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
+         (static_cast<std::uint32_t>(c.blue()) << 16);
+}
+
+// A label reports the mouse going down on it and coming up, over it or elsewhere.
+class Label : public QLabel {
+ public:
+  Label(QtForm& form, const Control& row, QWidget* parent)
+      : QLabel(parent), form_(form), row_(row) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    pressed_ = true;
+    form_.act({In::press, row_.name});
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!pressed_) return;
+    pressed_ = false;
+    const bool over = rect().contains(e->position().toPoint());
+    form_.act({over ? In::release_over : In::release_elsewhere, row_.name});
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if ((row_.flags & flag::path_ellipsis) == 0) return QLabel::paintEvent(e);
+    // The text stays whole for screen readers; only what is drawn gives way in the middle.
+    QPainter p(this);
+    const QRect box = contentsRect();
+    const int format = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    const std::string shown = look::middle_ellipsis(utf8(text()), [&](std::string_view candidate) {
+      const QRect need = fontMetrics().boundingRect(box, format, qstr(candidate));
+      return need.height() <= box.height() && need.width() <= box.width();
+    });
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(box, format, qstr(shown));
+  }
+
+ private:
+  QtForm& form_;
+  const Control& row_;
+  bool pressed_ = false;
+};
+
+// The list's folders, each indented by its level.
+class Indented : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    o.rect.setLeft(o.rect.left() + index.data(Qt::UserRole).toInt() * 10);
+    QStyledItemDelegate::paint(p, o, index);
+  }
+};
+
+// A page or a captioned frame: a plain widget that paints the window's face.
+QWidget* plain(QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setAutoFillBackground(true);
+  return w;
+}
+
+}  // namespace
+
+// The top-level window: its close box asks the form, which may refuse.
+class QtForm::Window : public QWidget {
+ public:
+  explicit Window(QtForm& form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    form_.close_asked();
+  }
+
+ private:
+  QtForm& form_;
+};
+
+QtForm::QtForm(QtToolkit& toolkit, const Layout& layout)
+    : StateForm(toolkit, layout, "", 0), toolkit_(toolkit) {
+  build();
+  toolkit_.add_form(this);
+}
+
+QtForm::~QtForm() {
+  toolkit_.remove_form(this);
+  destroy();
+}
+
+void QtForm::destroy() {
+  if (window_ == nullptr) return;
+  for (auto& [name, timer] : timers_) timer->stop();
+  QWidget* w = window_;
+  window_ = nullptr;
+  w->hide();
+  // A handler may be running inside one of its widgets: they go once it has returned.
+  w->deleteLater();
+  toolkit_.unloaded(this);
+}
+
+void QtForm::act(const FormState::Input& in) {
+  toolkit_.guarded([&] { input(in); });
+}
+
+void QtForm::close_asked() {
+  toolkit_.guarded([&] { unload(); });
+}
+
+void QtForm::unload() {
+  if (window_ == nullptr) return;
+  if (!raise_close_request() || window_ == nullptr) return;
+  destroy();
+}
+
+void QtForm::build() {
+  auto* window = new Window(*this);
+  window_ = window;
+  window->setWindowTitle(qstr(title()));
+  window->setFixedSize(px(layout().client_width), px(layout().client_height));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  widgets_[""] = window;
+  // Siblings are made in the layout's stacking order, topmost first, each then lowered below
+  // those made before it, so that a screen reader meets them in the layout's reading order.
+  std::vector<std::string_view> parents{""};
+  for (std::size_t i = 0; i < parents.size(); ++i) {
+    QWidget* parent = widgets_.at(parents[i]);
+    for (const Control* row : stacking_order(layout(), parents[i])) {
+      if (row->kind == Kind::timer) {
+        auto* timer = new QTimer(window);
+        timer->setInterval(row->interval_ms);
+        const std::string_view name = row->name;
+        QObject::connect(timer, &QTimer::timeout, [this, name] { act({In::tick, name}); });
+        timers_[row->name] = timer;
+        if (state().row(name).timer_on) timer->start();
+        continue;
+      }
+      QWidget* w = make(*row, parent);
+      widgets_[row->name] = w;
+      w->setGeometry(px(row->left), px(row->top), std::max(px(row->width), 1),
+                     std::max(px(row->height), 1));
+      w->setFont(font_for(*row));
+      w->setEnabled(state().row(row->name).enabled);
+      w->setFocusPolicy(keyboard::takes_focus(*row) ? Qt::StrongFocus : Qt::NoFocus);
+      if (row->kind == Kind::frame) w->setVisible(state().front(row->parent) == row->name);
+      if (row->kind == Kind::frame || row->kind == Kind::group) parents.push_back(row->name);
+      w->lower();
+    }
+  }
+}
+
+QFont QtForm::font_for(const Control& row) const {
+  QFont font(qstr(toolkit_.program().face));
+  font.setFamilies({qstr(toolkit_.program().face), qstr(toolkit_.program().face_alias)});
+  // In logical pixels, as the places are, so that text and boxes scale together.
+  font.setPixelSize(std::max(1, (row.font_cpt * 96 + 3600) / 7200));
+  font.setBold((row.flags & flag::bold) != 0);
+  font.setUnderline(state().row(row.name).underline);
+  return font;
+}
+
+QWidget* QtForm::make(const Control& row, QWidget* parent) {
+  const std::string_view name = row.name;
+  const QString text = qstr(state().row(name).text);
+  switch (row.kind) {
+    case Kind::label: {
+      auto* label = new Label(*this, row, parent);
+      label->setText(text);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap((row.flags & flag::grow_to_fit) == 0);
+      label->setAlignment(((row.flags & flag::centred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) |
+                          Qt::AlignTop);
+      if ((row.flags & flag::cross_cursor) != 0) label->setCursor(Qt::CrossCursor);
+      if ((row.flags & flag::link) != 0) label->setAccessibleDescription("link");
+      show_look_of(label, row);
+      return label;
+    }
+    case Kind::line: {
+      auto* line = plain(parent);
+      QPalette pal = line->palette();
+      pal.setColor(QPalette::Window, pal.color(QPalette::Mid));
+      line->setPalette(pal);
+      return line;
+    }
+    case Kind::text_box: {
+      auto* box = new QLineEdit(text, parent);
+      box->setReadOnly(true);
+      box->setCursorPosition(0);
+      return box;
+    }
+    case Kind::button: {
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(false);
+      QObject::connect(button, &QPushButton::clicked, [this, name] { act({In::click, name}); });
+      return button;
+    }
+    case Kind::option: {
+      auto* option = new QPushButton(text, parent);
+      option->setCheckable(true);
+      option->setAutoExclusive(false);
+      option->setChecked(state().row(name).selected);
+      QObject::connect(option, &QPushButton::clicked, [this, name] { act({In::click, name}); });
+      return option;
+    }
+    case Kind::frame:
+      return plain(parent);
+    case Kind::group: {
+      auto* group = new QGroupBox(text, parent);
+      group->setAccessibleName(text);
+      return group;
+    }
+    case Kind::image: {
+      auto* image = new QLabel(parent);
+      image->setPixmap(QPixmap(QString(":/picture/%1").arg(row.resource)));
+      image->setScaledContents(true);
+      return image;
+    }
+    case Kind::drive_list: {
+      auto* list = new QComboBox(parent);
+      std::vector<std::string> media;
+      const char* user = std::getenv("USER");
+      std::error_code ec;
+      if (user != nullptr) {
+        for (const auto& e : fs::directory_iterator(fs::path("/run/media") / user, ec)) {
+          if (e.is_directory(ec)) media.push_back(e.path().string());
+        }
+      }
+      std::sort(media.begin(), media.end());
+      const char* home = std::getenv("HOME");
+      const std::vector<places::Place> found =
+          places::on_linux(home != nullptr ? home : "/", media, [](const std::string& path) {
+            std::error_code error;
+            const fs::path real = fs::canonical(path, error);
+            if (error || !fs::is_directory(real, error)) return std::optional<std::string>();
+            return std::optional<std::string>(real.string());
+          });
+      auto& roots = places_[name];
+      for (const places::Place& p : found) {
+        list->addItem(qstr(p.label));
+        list->setItemData(list->count() - 1, qstr(p.root), Qt::ToolTipRole);
+        roots.push_back(p.root);
+      }
+      const int first = places::initial(found, toolkit_.program_folder());
+      if (first >= 0) own_state().row(name).drive = roots[static_cast<std::size_t>(first)];
+      list->setCurrentIndex(first);
+      QObject::connect(list, &QComboBox::highlighted, [this, name](int i) {
+        if (i >= 0) act({In::highlight, name, places_[name][static_cast<std::size_t>(i)]});
+      });
+      QObject::connect(list, &QComboBox::activated, [this, name](int i) {
+        if (i >= 0) act({In::choose, name, places_[name][static_cast<std::size_t>(i)]});
+      });
+      return list;
+    }
+    case Kind::folder_list: {
+      auto* list = new QListWidget(parent);
+      list->setItemDelegate(new Indented(list));
+      list->setIconSize(QSize(16, 16));
+      QObject::connect(list, &QListWidget::currentRowChanged, [this, name, list](int i) {
+        const auto& items = folder_items_[name];
+        if (list->signalsBlocked() || i < 0 || static_cast<std::size_t>(i) >= items.size()) return;
+        act({In::highlight, name, items[static_cast<std::size_t>(i)]});
+      });
+      QObject::connect(list, &QListWidget::itemDoubleClicked, [this, name, list] {
+        const auto& items = folder_items_[name];
+        const int i = list->currentRow();
+        if (i < 0 || static_cast<std::size_t>(i) >= items.size()) return;
+        act({In::open, name, items[static_cast<std::size_t>(i)]});
+      });
+      widgets_[name] = list;
+      list_folder(row, toolkit_.program_folder(), true);
+      return list;
+    }
+    case Kind::timer:
+      break;
+  }
+  return plain(parent);
+}
+
+QWidget* QtForm::widget(std::string_view name) const {
+  const auto it = widgets_.find(control(name).name);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+const Control* QtForm::row_of(const QObject* object) const {
+  if (window_ == nullptr) return nullptr;
+  for (const QObject* o = object; o != nullptr; o = o->parent()) {
+    for (const auto& [name, w] : widgets_) {
+      if (w == o && !name.empty()) return &control(name);
+    }
+    if (o == window_) return nullptr;
+  }
+  return nullptr;
+}
+
+void QtForm::show_look_of(QLabel* label, const Control& row) {
+  const FormState::Row& r = state().row(row.name);
+  QPalette pal = label->palette();
+  const QPalette system = QApplication::palette();
+  const look::Theme theme{colorref_of(system.color(QPalette::WindowText)),
+                          colorref_of(system.color(QPalette::Link))};
+  const std::uint32_t wanted =
+      look::text_color(r.color, (row.flags & flag::link) != 0, false, theme, theme.text);
+  pal.setColor(QPalette::WindowText, color_of(wanted));
+  label->setPalette(pal);
+  QFont font = label->font();
+  font.setUnderline(r.underline);
+  label->setFont(font);
+}
+
+void QtForm::show(const Control* row, Shown what) {
+  if (window_ == nullptr) return;
+  if (row == nullptr) {
+    window_->setWindowTitle(qstr(title()));
+    return;
+  }
+  QWidget* w = widget(row->name);
+  const FormState::Row& r = state().row(row->name);
+  switch (what) {
+    case Shown::title:
+    case Shown::folder:
+      break;
+    case Shown::text:
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(qstr(r.text));
+        if ((row->flags & flag::grow_to_fit) != 0) label->adjustSize();
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        button->setText(qstr(r.text));
+      } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->setText(qstr(r.text));
+        box->setCursorPosition(0);
+      } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(qstr(r.text));
+      }
+      break;
+    case Shown::look:
+      if (auto* label = qobject_cast<QLabel*>(w)) show_look_of(label, *row);
+      break;
+    case Shown::enabled:
+      w->setEnabled(r.enabled);
+      break;
+    case Shown::selected:
+      if (auto* option = qobject_cast<QPushButton*>(w)) option->setChecked(r.selected);
+      break;
+    case Shown::timer:
+      if (QTimer* timer = timers_.at(row->name); r.timer_on != timer->isActive()) {
+        if (r.timer_on) {
+          timer->start();
+        } else {
+          timer->stop();
+        }
+      }
+      break;
+    case Shown::focus:
+      w->setFocus(Qt::OtherFocusReason);
+      break;
+    case Shown::drive: {
+      const auto& roots = places_[row->name];
+      const auto it = std::find(roots.begin(), roots.end(), r.drive);
+      static_cast<QComboBox*>(w)->setCurrentIndex(
+          it == roots.end() ? -1 : static_cast<int>(it - roots.begin()));
+      break;
+    }
+  }
+}
+
+void QtForm::show_front(const Control& frame, const Control* behind) {
+  if (window_ == nullptr) return;
+  QWidget* w = widget(frame.name);
+  w->show();
+  w->raise();
+  if (behind != nullptr) widget(behind->name)->hide();
+}
+
+std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
+                                               bool even_unlisted) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  // Every subfolder, dot-folders too: that is where Steam keeps its libraries.
+  for (fs::directory_iterator it(fs::path(std::string(path)), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) names.push_back(it->path().filename().string());
+  }
+  std::optional<std::string> reason;
+  if (ec) {
+    reason = ec.message();
+    if (!even_unlisted) return reason;
+    names.clear();
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return QString::compare(qstr(a), qstr(b), Qt::CaseInsensitive) < 0;
+  });
+  auto* list = static_cast<QListWidget*>(widget(row.name));
+  auto& items = folder_items_[row.name];
+  items = folders::chain(path);
+  const int current = static_cast<int>(items.size()) - 1;
+  const QIcon open = list->style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = list->style()->standardIcon(QStyle::SP_DirIcon);
+  list->blockSignals(true);
+  list->clear();
+  for (int i = 0; i <= current; ++i) {
+    auto* item =
+        new QListWidgetItem(open, qstr(folders::label(items[static_cast<std::size_t>(i)])));
+    item->setData(Qt::UserRole, i);
+    list->addItem(item);
+  }
+  for (const std::string& name : names) {
+    items.push_back(folders::child(path, name));
+    auto* item = new QListWidgetItem(closed, qstr(name));
+    item->setData(Qt::UserRole, current + 1);
+    list->addItem(item);
+  }
+  list->setCurrentRow(current);
+  list->blockSignals(false);
+  return reason;
+}
+
+std::optional<std::string> QtForm::unreadable(std::string_view root) {
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(std::string(root)), ec);
+  if (!ec) return std::nullopt;
+  return ec.message();
+}
+
+void QtForm::show_centred(QWidget* owner) {
+  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect work = screen->availableGeometry();
+    const auto [x, y] =
+        look::centred({work.left(), work.top(), work.right() + 1, work.bottom() + 1},
+                      window_->frameGeometry().width(), window_->frameGeometry().height());
+    window_->move(x, y);
+  }
+  window_->show();
+  window_->activateWindow();
+  focus_first();
+}
+
+bool QtForm::handle_key(int qt_key, bool shift) {
+  using keyboard::Key;
+  std::optional<Key> k;
+  switch (qt_key) {
+    case Qt::Key_Tab:
+      k = shift ? Key::shift_tab : Key::tab;
+      break;
+    case Qt::Key_Backtab:
+      k = Key::shift_tab;
+      break;
+    case Qt::Key_Up:
+      k = Key::up;
+      break;
+    case Qt::Key_Down:
+      k = Key::down;
+      break;
+    case Qt::Key_Left:
+      k = Key::left;
+      break;
+    case Qt::Key_Right:
+      k = Key::right;
+      break;
+    case Qt::Key_Escape:
+      k = Key::escape;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      k = Key::enter;
+      break;
+    default:
+      return false;
+  }
+  return key(*k);
+}
+
+}  // namespace tk::qt

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/keyboard.h"
+#include "toolkit/state_form.h"
+
+class QLabel;
+class QTimer;
+
+namespace tk::qt {
+
+class QtToolkit;
+
+// A window of the program on Qt Widgets, built from its layout: places in logical pixels (a
+// twip is a fifteenth of one), which Qt scales with the screen. The form's state is the
+// toolkit's own; this shows it in the widgets and passes their signals in as inputs.
+class QtForm : public StateForm {
+ public:
+  QtForm(QtToolkit& toolkit, const Layout& layout);
+  ~QtForm() override;
+
+  std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
+  void unload() override;
+  bool loaded() const override { return window_ != nullptr; }
+
+  QWidget* window() const { return window_.data(); }
+  // The control's widget; none for a timer.
+  QWidget* widget(std::string_view control) const;
+  // The row whose widget this is, or that holds it; none outside this form.
+  const Control* row_of(const QObject* object) const;
+  // Shows the window centred on its screen, or on owner's, with the focus on its first stop.
+  void show_centred(QWidget* owner);
+  // A window-wide key, by the toolkit's rules; true when the window takes it.
+  bool handle_key(int qt_key, bool shift);
+  // Destroys the window without a close request.
+  void destroy();
+  // An input from a widget's signal or event, its failure carried to the event loop.
+  void act(const FormState::Input& input);
+  // The window's close box, or the window manager's close.
+  void close_asked();
+
+ private:
+  class Window;
+  void show(const Control* row, Shown what) override;
+  void show_front(const Control& frame, const Control* behind) override;
+  std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,
+                                         bool even_unlisted) override;
+  std::optional<std::string> unreadable(std::string_view root) override;
+  void build();
+  QWidget* make(const Control& row, QWidget* parent);
+  void show_look_of(QLabel* label, const Control& row);
+  QFont font_for(const Control& row) const;
+
+  QtToolkit& toolkit_;
+  QPointer<QWidget> window_;
+  std::unordered_map<std::string_view, QWidget*> widgets_;  // by the layout's own names
+  std::unordered_map<std::string_view, QTimer*> timers_;
+  std::map<std::string_view, std::vector<std::string>> folder_items_;  // a folder list's paths
+  std::map<std::string_view, std::vector<std::string>> places_;        // a place list's roots
+};
+
+}  // namespace tk::qt

@@ -1,0 +1,178 @@
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_text.h"
+
+namespace tk::qt {
+
+namespace {
+
+// Thrown out of a modal show whose main window went meanwhile; run ends the program with it.
+struct MainWindowGone {};
+
+}  // namespace
+
+QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(program) {
+  // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  app_ = std::make_unique<QApplication>(argc, argv);
+  app_->setQuitOnLastWindowClosed(false);
+  app_->installEventFilter(this);
+  QObject::connect(app_.get(), &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+    for (QtForm* f : forms_) f->focus_moved(f->row_of(now));
+  });
+}
+
+QtToolkit::~QtToolkit() {
+  if (app_ != nullptr) app_->removeEventFilter(this);
+}
+
+std::unique_ptr<Form> QtToolkit::create(const Layout& layout) {
+  return std::make_unique<QtForm>(*this, layout);
+}
+
+void QtToolkit::remove_form(QtForm* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+  modal_.erase(std::remove(modal_.begin(), modal_.end(), form), modal_.end());
+}
+
+QWidget* QtToolkit::active_window() const {
+  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+    QWidget* w = (*it)->window();
+    if (w != nullptr && w->isVisible() && w->isEnabled()) return w;
+  }
+  return nullptr;
+}
+
+void QtToolkit::show(Form& form) {
+  auto& f = static_cast<QtForm&>(form);
+  f.raise_load();
+  if (f.loaded()) f.show_centred(nullptr);
+}
+
+void QtToolkit::show_modal(Form& form) {
+  auto& f = static_cast<QtForm&>(form);
+  QWidget* owner = active_window();
+  f.raise_load();
+  if (!f.loaded()) return;
+  f.window()->setWindowModality(Qt::ApplicationModal);
+  modal_.push_back(&f);
+  f.show_centred(owner);
+  QEventLoop loop;
+  const auto done = [&] { return !f.loaded() || (main_ != nullptr && !main_->loaded()); };
+  while (!done()) {
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+    rethrow_failure();
+  }
+  if (!modal_.empty() && modal_.back() == &f) modal_.pop_back();
+  // The main window went during the dialog: what opened the dialog does not go on.
+  if (main_ != nullptr && !main_->loaded()) end_program();
+}
+
+void QtToolkit::unloaded(QtForm* form) {
+  (void)form;
+  // Wakes a modal loop, which looks at its forms again.
+  QCoreApplication::postEvent(app_.get(), new QEvent(QEvent::User));
+}
+
+Answer QtToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
+  QMessageBox box(active_window());
+  box.setWindowTitle(qstr(title));
+  box.setText(qstr(prompt));
+  box.setTextFormat(Qt::PlainText);
+  box.setIcon(kind == BoxKind::ok_information       ? QMessageBox::Information
+              : kind == BoxKind::ok_cancel_question ? QMessageBox::Question
+                                                    : QMessageBox::Warning);
+  box.setStandardButtons(kind == BoxKind::ok_cancel_question ? QMessageBox::Ok | QMessageBox::Cancel
+                                                             : QMessageBox::Ok);
+  box.setEscapeButton(kind == BoxKind::ok_cancel_question ? QMessageBox::Cancel : QMessageBox::Ok);
+  const int answer = box.exec();
+  if (main_ != nullptr && !main_->loaded()) end_program();
+  return answer == QMessageBox::Ok ? Answer::ok : Answer::cancel;
+}
+
+void QtToolkit::end_program() {
+  // As the Windows program ends: at once, with nothing after it run.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+std::string QtToolkit::program_folder() const {
+  return utf8(QCoreApplication::applicationDirPath());
+}
+
+std::optional<std::string> QtToolkit::set_clipboard_text(std::string_view text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return "There is no clipboard.";
+  clipboard->setText(qstr(text), QClipboard::Clipboard);
+  return std::nullopt;
+}
+
+void QtToolkit::shell_open(std::uintptr_t, std::string_view, std::string_view file) {
+  QDesktopServices::openUrl(QUrl(qstr(file)));
+}
+
+void QtToolkit::set_busy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr) {
+    return false;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (mods != Qt::NoModifier || !watched->isWidgetType()) return false;
+  auto* receiver = static_cast<QWidget*>(watched);
+  // A key a widget leaves goes on to its parent: it is the rules' once, where it first arrives.
+  QWidget* focus = QApplication::focusWidget();
+  if (receiver != (focus != nullptr ? focus : receiver->window())) return false;
+  for (QtForm* f : forms_) {
+    if (f->window() != receiver->window()) continue;
+    if (!modal_.empty() && modal_.back() != f) return false;
+    bool taken = false;
+    guarded(
+        [&] { taken = f->handle_key(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0); });
+    return taken;
+  }
+  return false;
+}
+
+int QtToolkit::run(Form& main) {
+  main_ = &main;
+  struct Forget {
+    const Form*& main;
+    ~Forget() { main = nullptr; }
+  } forget{main_};
+  QEventLoop loop;
+  while (main.loaded()) {
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+    rethrow_failure();
+  }
+  return 0;
+}
+
+void QtToolkit::rethrow_failure() {
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+}  // namespace tk::qt

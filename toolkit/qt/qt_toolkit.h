@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/layout.h"
+#include "toolkit/toolkit.h"
+
+class QApplication;
+class QWidget;
+
+namespace tk::qt {
+
+class QtForm;
+
+// The toolkit on Qt 6 Widgets, for Linux and the Steam Deck. It owns the application; the keys
+// that work across a window reach the toolkit's rules through an application-wide filter,
+// before any widget sees them.
+class QtToolkit : public QObject, public Toolkit {
+ public:
+  // argc and argv outlive the toolkit, as Qt asks.
+  QtToolkit(int& argc, char** argv, const Program& program);
+  ~QtToolkit() override;
+
+  std::unique_ptr<Form> create(const Layout& layout) override;
+  void show(Form& form) override;
+  void show_modal(Form& form) override;
+  Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
+  [[noreturn]] void end_program() override;
+  std::string program_folder() const override;
+  std::optional<std::string> set_clipboard_text(std::string_view text) override;
+  void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
+  void set_busy(bool busy) override;
+
+  // Runs the program until its main window is unloaded; the exit code.
+  int run(Form& main);
+
+  // What every form needs of its toolkit.
+  const Program& program() const { return program_; }
+  void add_form(QtForm* form) { forms_.push_back(form); }
+  void remove_form(QtForm* form);
+  // A form was unloaded: a modal show of it returns, and the main window's going ends the
+  // program, even from inside a dialog.
+  void unloaded(QtForm* form);
+  // Runs what a signal or an event of the system calls: a failure must not unwind through Qt's
+  // code, so it is carried to the event loop, which throws it from run.
+  template <typename F>
+  void guarded(F&& f) {
+    try {
+      f();
+    } catch (...) {
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* active_window() const;
+  void rethrow_failure();
+  const Program& program_;
+  std::unique_ptr<QApplication> app_;
+  std::vector<QtForm*> forms_;
+  std::vector<QtForm*> modal_;
+  const Form* main_ = nullptr;
+  bool busy_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace tk::qt

@@ -1,0 +1,313 @@
+// The Qt toolkit on real widgets, in this process, on Qt's offscreen platform: places, keys and
+// focus by the rules, boxes, modality, the folder list and the place list.
+#include "toolkit/qt/qt_toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/program.h"
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/test_layouts.h"
+
+namespace tk::qt {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One application for the whole process, as Qt allows.
+QtToolkit& toolkit() {
+  static int argc = 1;
+  static char name[] = "qt_toolkit_tests";
+  static char* argv[] = {name, nullptr};
+  static QtToolkit* instance = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QtToolkit(argc, argv, vq::program);
+  }();
+  return *instance;
+}
+
+std::unique_ptr<QtForm> make(const Layout& layout) {
+  auto form = toolkit().create(layout);
+  return std::unique_ptr<QtForm>(static_cast<QtForm*>(form.release()));
+}
+
+void pump() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+void key(int qt_key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* to = QApplication::focusWidget();
+  ASSERT_NE(to, nullptr);
+  QKeyEvent press(QEvent::KeyPress, qt_key, mods);
+  QApplication::sendEvent(to, &press);
+  pump();
+}
+
+// Runs answer on the next box or modal window to come up, once it is up.
+void when_modal(std::function<void(QWidget*)> answer) {
+  toolkit();
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      answer(modal);
+    }
+  });
+  timer->start();
+}
+
+TEST(QtLayout, ControlsSitAtTheirTwipsInLogicalPixelsAtAnyScale) {
+  auto f = make(testing::pages);
+  for (const Control& row : testing::pages.controls) {
+    if (row.kind == Kind::timer) continue;
+    const QRect at = f->widget(row.name)->geometry();
+    EXPECT_EQ(at.x(), (row.left + 7) / 15) << row.name;
+    EXPECT_EQ(at.y(), (row.top + 7) / 15) << row.name;
+    EXPECT_EQ(at.width(), std::max((row.width + 7) / 15, 1)) << row.name;
+  }
+  EXPECT_EQ(f->window()->size(),
+            QSize((testing::pages.client_width + 7) / 15, (testing::pages.client_height + 7) / 15));
+  // The screen's scale, as the test run sets it (1 or 1.5), multiplies the whole window.
+  toolkit().show(*f);
+  pump();
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  const double expected = scale != nullptr ? std::atof(scale) : 1.0;
+  EXPECT_DOUBLE_EQ(f->window()->windowHandle()->devicePixelRatio(), expected);
+  const QPixmap shot = f->window()->grab();
+  EXPECT_EQ(shot.width(), static_cast<int>(f->window()->width() * expected + 0.5));
+}
+
+TEST(QtKeys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
+  auto f = make(testing::pages);
+  int cancels = 0;
+  for (const Control& row : testing::pages.controls) {
+    if ((row.flags & flag::cancel_button) != 0) {
+      f->on(row.name, Event::click, [&] { ++cancels; });
+    }
+  }
+  toolkit().show(*f);
+  pump();
+  const std::string first = f->state().focus();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(f->row_of(QApplication::focusWidget())->name, first);
+  key(Qt::Key_Tab);
+  const std::string second = f->state().focus();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(f->row_of(QApplication::focusWidget())->name, second);
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(f->state().focus(), first);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(cancels, 1);
+}
+
+TEST(QtKeys, ArrowsMoveTheSelectionThroughTheOptions) {
+  auto f = make(testing::pages);
+  std::vector<std::string> options;
+  for (const Control& row : testing::pages.controls) {
+    if (row.kind == Kind::option) options.emplace_back(row.name);
+  }
+  ASSERT_GE(options.size(), 2u);
+  toolkit().show(*f);
+  pump();
+  f->widget(options[0])->setFocus();
+  pump();
+  key(Qt::Key_Down);
+  int selected = 0;
+  for (const std::string& o : options) {
+    const bool on = f->selected(o);
+    selected += on ? 1 : 0;
+    EXPECT_EQ(static_cast<QPushButton*>(f->widget(o))->isChecked(), on) << o;
+  }
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(f->selected(options[1]));
+  EXPECT_EQ(f->state().focus(), options[1]);
+}
+
+TEST(QtFrames, OnlyThePageInFrontShowsAndTheFocusLeavesOneThatGoesBehind) {
+  auto f = make(testing::pages);
+  toolkit().show(*f);
+  pump();
+  f->bring_to_front("page_files");
+  pump();
+  EXPECT_TRUE(f->widget("page_files")->isVisible());
+  EXPECT_FALSE(f->widget("page_start")->isVisible());
+  // Put the focus on the files page, then send that page behind.
+  for (const Control& row : testing::pages.controls) {
+    if (row.parent == "box_one" && row.kind == Kind::button) {
+      f->widget(row.name)->setFocus();
+      break;
+    }
+  }
+  pump();
+  ASSERT_FALSE(f->state().focus().empty());
+  f->bring_to_front("page_about");
+  pump();
+  const Control* now = f->row_of(QApplication::focusWidget());
+  ASSERT_NE(now, nullptr);
+  EXPECT_TRUE(f->reachable(now->name)) << now->name;
+  EXPECT_EQ(f->state().focus(), now->name);
+}
+
+TEST(QtBoxes, EachKindHasItsIconAndButtonsAndAnswers) {
+  const struct {
+    BoxKind kind;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton press;
+    Answer answer;
+  } rows[] = {
+      {BoxKind::ok_warning, QMessageBox::Warning, QMessageBox::Ok, Answer::ok},
+      {BoxKind::ok_information, QMessageBox::Information, QMessageBox::Ok, Answer::ok},
+      {BoxKind::ok_cancel_question, QMessageBox::Question, QMessageBox::Ok, Answer::ok},
+      {BoxKind::ok_cancel_question, QMessageBox::Question, QMessageBox::Cancel, Answer::cancel},
+  };
+  for (const auto& row : rows) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    int buttons = 0;
+    when_modal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      icon = box->icon();
+      title = box->windowTitle();
+      buttons = static_cast<int>(box->buttons().size());
+      box->button(row.press)->click();
+    });
+    EXPECT_EQ(toolkit().message_box("Do you want to exit?", row.kind, "Wait..."), row.answer);
+    EXPECT_EQ(icon, row.icon);
+    EXPECT_EQ(title, "Wait...");
+    EXPECT_EQ(buttons, row.kind == BoxKind::ok_cancel_question ? 2 : 1);
+  }
+}
+
+TEST(QtModal, TheMainWindowTakesNoInputWhileTheDialogIsUpAndTheShowReturnsOnUnload) {
+  auto main = make(testing::pages);
+  toolkit().show(*main);
+  pump();
+  auto dialog = make(testing::dialog);
+  bool blocked = false;
+  when_modal([&](QWidget* modal) {
+    blocked = modal == dialog->window();
+    dialog->unload();
+  });
+  toolkit().show_modal(*dialog);
+  EXPECT_TRUE(blocked);
+  EXPECT_FALSE(dialog->loaded());
+  EXPECT_TRUE(main->loaded());
+}
+
+class TempFolder {
+ public:
+  TempFolder() : path_(fs::temp_directory_path() / ("vq_qt_" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::string> items_of(QWidget* w) {
+  auto* list = static_cast<QListWidget*>(w);
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i) out.push_back(utf8(list->item(i)->text()));
+  return out;
+}
+
+const Control* first_of(const Layout& layout, Kind kind) {
+  for (const Control& row : layout.controls) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+TEST(QtFolderList, OffersDotFoldersAndAFolderThatWentGivesItsBoxAndTheListStays) {
+  TempFolder temp;
+  fs::create_directories(temp.path() / ".steam" / "steam");
+  fs::create_directories(temp.path() / "Games");
+  fs::create_directories(temp.path() / "\xE6\xB8\xB8\xE6\x88\x8F");
+  auto f = make(testing::dialog);
+  const Control* list = first_of(testing::dialog, Kind::folder_list);
+  ASSERT_NE(list, nullptr);
+  int changes = 0;
+  f->on(list->name, Event::change, [&] { ++changes; });
+  f->set_folder(list->name, temp.path().string());
+  EXPECT_EQ(changes, 1);
+  const std::vector<std::string> items = items_of(f->widget(list->name));
+  for (const char* name : {".steam", "Games", "\xE6\xB8\xB8\xE6\x88\x8F"}) {
+    EXPECT_NE(std::find(items.begin(), items.end(), name), items.end()) << name;
+  }
+  EXPECT_EQ(items.front(), "/");
+
+  // Opened by a double-click, as the user does.
+  toolkit().show(*f);
+  pump();
+  auto* widget = static_cast<QListWidget*>(f->widget(list->name));
+  const auto row_of_name = [&](const char* name) {
+    const auto all = items_of(widget);
+    return static_cast<int>(std::find(all.begin(), all.end(), name) - all.begin());
+  };
+  widget->setCurrentRow(row_of_name("Games"));
+  emit widget->itemDoubleClicked(widget->currentItem());
+  EXPECT_EQ(f->folder(list->name), (temp.path() / "Games").string());
+  EXPECT_EQ(changes, 2);
+
+  // A folder that went since it was listed.
+  f->set_folder(list->name, temp.path().string());
+  fs::remove_all(temp.path() / "Games");
+  std::string said;
+  when_modal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    said = utf8(box->text());
+    box->button(QMessageBox::Ok)->click();
+  });
+  widget->setCurrentRow(row_of_name("Games"));
+  emit widget->itemDoubleClicked(widget->currentItem());
+  EXPECT_NE(said.find("cannot be opened"), std::string::npos) << said;
+  EXPECT_EQ(f->folder(list->name), temp.path().string());
+  const auto after = items_of(widget);
+  EXPECT_EQ(std::find(after.begin(), after.end(), "Games"), after.end());
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(QtPlaceList, ListsHomeAndTheFileSystemAndTakesAPlaceWhenChosen) {
+  auto f = make(testing::dialog);
+  const Control* places = first_of(testing::dialog, Kind::drive_list);
+  ASSERT_NE(places, nullptr);
+  auto* combo = static_cast<QComboBox*>(f->widget(places->name));
+  ASSERT_GE(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(0), "Home");
+  EXPECT_EQ(combo->itemText(combo->count() - 1), "File system");
+  int changes = 0;
+  f->on(places->name, Event::change, [&] { ++changes; });
+  const std::string before = f->drive(places->name);
+  const int other = f->drive(places->name) == "/" ? 0 : combo->count() - 1;
+  emit combo->highlighted(other);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(f->drive(places->name), before);
+  emit combo->activated(other);
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(f->drive(places->name), before);
+}
+
+}  // namespace
+}  // namespace tk::qt
