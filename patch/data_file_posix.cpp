@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "patch/data_file.h"
 #include "patch/replacement.h"
@@ -18,11 +21,64 @@ namespace vq {
 
 namespace {
 
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The entry of folder whose name is name but for the case of its letters; the first such by
+// byte order where there are several, so that the choice does not depend on the directory's own
+// order; nothing where there is none.
+std::optional<std::string> entry_ignoring_case(const std::string& folder, std::string_view name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* e = ::readdir(dir)) {
+    if (same_ignoring_case(e->d_name, name) && (!found || *found > e->d_name)) found = e->d_name;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The path in the system's form. The game's files are named as Windows names them, where case
+// does not count ("Data\Vehicles.ide" is "data\vehicles.ide"); where the exact path is missing,
+// each missing part is the entry whose name differs from it only in case, as Wine finds it for
+// the game.
 std::string native_path(std::string path) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return path;
+  if (exists(path)) return path;
+  std::string walked;
+  std::size_t pos = 0;
+  if (path.starts_with('/')) {
+    walked = "/";
+    pos = 1;
+  }
+  while (pos <= path.size()) {
+    std::size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    if (!part.empty()) {
+      const std::string exact = walked + part;
+      if (!exists(exact)) {
+        const std::optional<std::string> other = entry_ignoring_case(walked, part);
+        if (!other) return path;
+        part = *other;
+      }
+      walked += part;
+      if (next < path.size()) walked += '/';
+    }
+    pos = next + 1;
+  }
+  return walked;
 }
 
 class Fd {

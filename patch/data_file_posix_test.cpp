@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "patch/data_file.h"
 #include "patch/rewrite_file.h"
@@ -18,6 +20,40 @@ constexpr uid_t nobody = 65534;
 
 std::string path_of(const GameFolder& game, std::string_view name) {
   return game.game_path() + "\\data\\" + std::string(name);
+}
+
+// The game's folders and files as a Windows copy of the game may name them; the program asks
+// for them in the case the mod's table gives.
+TEST(RewriteOnPosix, FindsTheDataFilesWhateverTheCaseOfTheirNames) {
+  GameFolder game;
+  std::filesystem::create_directories(game.data().parent_path() / "DATA");
+  std::filesystem::remove_all(game.data());
+  {
+    std::ofstream(game.data().parent_path() / "DATA" / "Handling.CFG", std::ios::binary)
+        << "STALLION old\r\n";
+  }
+  std::string contents;
+  ASSERT_FALSE(read_whole_file(path_of(game, "handling.cfg"), contents));
+  EXPECT_EQ(contents, "STALLION old\r\n");
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW"));
+  std::ifstream in(game.data().parent_path() / "DATA" / "Handling.CFG", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "NEW\r\n");
+  // Nothing new beside it: the file rewritten is the one that was there.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game.data().parent_path() / "DATA"),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_FALSE(std::filesystem::exists(game.data()));
+}
+
+TEST(RewriteOnPosix, AnExactNameWinsOverOnesThatDifferInCase) {
+  GameFolder game;
+  game.write("carcols.dat", "exact\r\n");
+  { std::ofstream(game.data() / "CARCOLS.DAT", std::ios::binary) << "other\r\n"; }
+  std::string contents;
+  ASSERT_FALSE(read_whole_file(path_of(game, "carcols.dat"), contents));
+  EXPECT_EQ(contents, "exact\r\n");
+  // A name that no entry has, in any case, stays missing.
+  EXPECT_TRUE(read_whole_file(path_of(game, "carmods.dat"), contents));
 }
 
 TEST(RewriteOnPosix, KeepsTheModeAndTheOwnerWhereTheProcessMay) {
