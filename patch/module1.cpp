@@ -50,8 +50,12 @@ std::string capitalised(std::string text) {
 }  // namespace
 
 std::string shown_path(std::string_view folder, std::string_view rel_path) {
-  if (folder.ends_with('\\') && rel_path.starts_with('\\')) rel_path.remove_prefix(1);
-  return std::string(folder) + std::string(rel_path);
+  // A Linux folder, below "/", is shown with its own separator throughout.
+  const char separator = folder.starts_with('/') ? '/' : '\\';
+  std::string rel(rel_path);
+  std::replace(rel.begin(), rel.end(), '\\', separator);
+  if (folder.ends_with(separator) && rel.starts_with(separator)) rel.erase(0, 1);
+  return std::string(folder) + rel;
 }
 
 Module1::Module1(tk::Toolkit& ui) : ui_(ui) {}
@@ -112,7 +116,10 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       error = FileError{FileFault::no_folder, "No game folder was chosen."};
       continue;
     }
-    const std::string path = game_path + rel_path;
+    // On Linux the path the system reads is the one shown, so that a backslash in a folder's
+    // name is not taken for a separator.
+    const std::string path =
+        game_path.starts_with('/') ? shown_path(game_path, rel_path) : game_path + rel_path;
     shown = shown_path(game_path, rel_path);
     std::size_t replaced = 0;
     {

@@ -11,8 +11,9 @@ class Toolkit;
 
 namespace vq {
 
-// A full path as the system reads it, for the user's eyes: a folder that ends in a separator (a
-// drive's root) and a relative path that begins with one meet in a single separator.
+// A full path as the system reads it, for the user's eyes, in the folder's own separators: a
+// folder that ends in a separator (a drive's root, "/") and a relative path that begins with one
+// meet in a single separator.
 std::string shown_path(std::string_view folder, std::string_view rel_path);
 
 // One of the four game data files the mod rewrites.

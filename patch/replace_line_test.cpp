@@ -91,7 +91,8 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
     const Box& caution = rig.ui.boxes()[1];
     EXPECT_EQ(caution.title, "Caution");
     EXPECT_EQ(caution.kind, tk::BoxKind::ok_warning);
-    EXPECT_NE(caution.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos);
+    EXPECT_NE(caution.prompt.find(shown_path(rig.game.game_path(), "\\data\\carcols.dat")),
+              std::string::npos);
     EXPECT_NE(caution.prompt.find("no line for the Stallion, so nothing in it changed"),
               std::string::npos)
         << caution.prompt;
@@ -198,7 +199,8 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
     const Box box = rig.only_box();
     EXPECT_EQ(box.title, "Error") << c.what;
     EXPECT_EQ(box.kind, tk::BoxKind::ok_warning) << c.what;
-    EXPECT_NE(box.prompt.find(rig.game.game_path() + "\\data\\carcols.dat"), std::string::npos)
+    EXPECT_NE(box.prompt.find(shown_path(rig.game.game_path(), "\\data\\carcols.dat")),
+              std::string::npos)
         << box.prompt;
     EXPECT_NE(box.prompt.find(c.expected_in_prompt), std::string::npos) << box.prompt;
     EXPECT_TRUE(box.prompt.ends_with("The file was not changed.")) << box.prompt;
@@ -233,14 +235,20 @@ TEST(ReplaceLine, WorksInAFolderNamedInAnyLanguage) {
 
 TEST(ReplaceLine, AFolderEndingInASeparatorIsShownWithOne) {
   Rig rig;
-  rig.m.game_path = rig.game.game_path() + "\\";
+  // The folder's own separator: a backslash on Windows, a slash below Linux's root.
+  const std::string sep = rig.game.game_path().starts_with('/') ? "/" : "\\";
+  rig.m.game_path = rig.game.game_path() + sep;
   rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\missing.dat", "stallion", "NEW");
-  EXPECT_NE(rig.only_box().prompt.find("\n" + rig.game.game_path() + "\\data\\missing.dat\n"),
+  EXPECT_NE(rig.only_box().prompt.find("\n" + rig.game.game_path() + sep + "data" + sep +
+                                       "missing.dat\n"),
             std::string::npos)
       << rig.only_box().prompt;
   EXPECT_EQ(shown_path("C:\\", "\\data\\handling.cfg"), "C:\\data\\handling.cfg");
   EXPECT_EQ(shown_path("C:\\Games", "\\data\\handling.cfg"), "C:\\Games\\data\\handling.cfg");
+  EXPECT_EQ(shown_path("/home/deck/GTA San Andreas", "\\data\\handling.cfg"),
+            "/home/deck/GTA San Andreas/data/handling.cfg");
+  EXPECT_EQ(shown_path("/", "\\data\\handling.cfg"), "/data/handling.cfg");
 }
 
 TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
