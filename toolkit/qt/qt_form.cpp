@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,7 +24,6 @@
 #include "toolkit/places.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_toolkit.h"
-#include "toolkit/stacking.h"
 
 namespace tk::qt {
 
@@ -81,6 +82,38 @@ class Label : public QLabel {
   const Control& row_;
   bool pressed_ = false;
 };
+
+// What a screen reader is told of a page button: a radio button of the group, checked when its
+// page is the one shown, as the Windows program's radio buttons say; and of a link, a link.
+class Described : public QAccessibleWidget {
+ public:
+  Described(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+    if (auto* button = qobject_cast<QPushButton*>(widget())) return button->text().remove('&');
+    if (auto* label = qobject_cast<QLabel*>(widget())) return label->text();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (auto* button = qobject_cast<QPushButton*>(widget())) {
+      s.checkable = true;
+      s.checked = button->isChecked();
+    }
+    return s;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return;
+    if (auto* button = qobject_cast<QPushButton*>(widget())) button->click();
+  }
+};
+
+// Registered before anyone asks, so that it is the one a screen reader is given; Qt's cache
+// lets it go with its widget.
+void describe(QWidget* w, QAccessible::Role role) {
+  QAccessible::registerAccessibleInterface(new Described(w, role));
+}
 
 // The list's folders, each indented by its level.
 class Indented : public QStyledItemDelegate {
@@ -161,12 +194,14 @@ void QtForm::build() {
   window->setFixedSize(px(layout().client_width), px(layout().client_height));
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   widgets_[""] = window;
-  // Siblings are made in the layout's stacking order, topmost first, each then lowered below
-  // those made before it, so that a screen reader meets them in the layout's reading order.
+  // Siblings are made in the layout's order: a screen reader meets them in that order, and a
+  // later one lies above an earlier one that it overlaps, as on Windows.
   std::vector<std::string_view> parents{""};
   for (std::size_t i = 0; i < parents.size(); ++i) {
     QWidget* parent = widgets_.at(parents[i]);
-    for (const Control* row : stacking_order(layout(), parents[i])) {
+    for (const Control& each : layout().controls) {
+      if (each.parent != parents[i]) continue;
+      const Control* row = &each;
       if (row->kind == Kind::timer) {
         auto* timer = new QTimer(window);
         timer->setInterval(row->interval_ms);
@@ -185,14 +220,18 @@ void QtForm::build() {
       w->setFocusPolicy(keyboard::takes_focus(*row) ? Qt::StrongFocus : Qt::NoFocus);
       if (row->kind == Kind::frame) w->setVisible(state().front(row->parent) == row->name);
       if (row->kind == Kind::frame || row->kind == Kind::group) parents.push_back(row->name);
-      w->lower();
     }
   }
 }
 
 QFont QtForm::font_for(const Control& row) const {
   QFont font(qstr(toolkit_.program().face));
-  font.setFamilies({qstr(toolkit_.program().face), qstr(toolkit_.program().face_alias)});
+  // After the program's own face, the faces Linux has in its place with the same metrics and
+  // glyphs, so that nothing wraps or clips that does not on Windows: WenQuanYi Micro Hei is the
+  // one Wine maps it to as well.
+  font.setFamilies({qstr(toolkit_.program().face), qstr(toolkit_.program().face_alias),
+                    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
+                    "Droid Sans Fallback"});
   // In logical pixels, as the places are, so that text and boxes scale together.
   font.setPixelSize(std::max(1, (row.font_cpt * 96 + 3600) / 7200));
   font.setBold((row.flags & flag::bold) != 0);
@@ -212,7 +251,7 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       label->setAlignment(((row.flags & flag::centred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignTop);
       if ((row.flags & flag::cross_cursor) != 0) label->setCursor(Qt::CrossCursor);
-      if ((row.flags & flag::link) != 0) label->setAccessibleDescription("link");
+      if ((row.flags & flag::link) != 0) describe(label, QAccessible::Link);
       show_look_of(label, row);
       return label;
     }
@@ -240,6 +279,7 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       option->setCheckable(true);
       option->setAutoExclusive(false);
       option->setChecked(state().row(name).selected);
+      describe(option, QAccessible::RadioButton);
       QObject::connect(option, &QPushButton::clicked, [this, name] { act({In::click, name}); });
       return option;
     }

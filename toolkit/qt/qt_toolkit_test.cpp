@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -307,6 +308,32 @@ TEST(QtPlaceList, ListsHomeAndTheFileSystemAndTakesAPlaceWhenChosen) {
   emit combo->activated(other);
   EXPECT_EQ(changes, 1);
   EXPECT_NE(f->drive(places->name), before);
+}
+
+TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
+  auto f = make(testing::pages);
+  toolkit().show(*f);
+  pump();
+  QAccessibleInterface* start = QAccessible::queryAccessibleInterface(f->widget("opt_start"));
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->role(), QAccessible::RadioButton);
+  EXPECT_EQ(start->text(QAccessible::Name), "Start");
+  EXPECT_TRUE(start->state().checked);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(f->widget("opt_files"))->state().checked);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(f->widget("link"))->role(), QAccessible::Link);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(f->widget("box_one"))->role(),
+            QAccessible::Grouping);
+  // The window's children in the order of the layout's rows.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f->window());
+  std::vector<std::string> order;
+  for (int i = 0; i < window->childCount(); ++i) {
+    if (const Control* row = f->row_of(window->child(i)->object())) order.emplace_back(row->name);
+  }
+  std::vector<std::string> expected;
+  for (const Control& row : testing::pages.controls) {
+    if (row.parent.empty() && row.kind != Kind::timer) expected.emplace_back(row.name);
+  }
+  EXPECT_EQ(order, expected);
 }
 
 }  // namespace
