@@ -183,7 +183,7 @@ FileStatus System::examine(bool& exists) {
   }
   exists = d.exists = true;
   if ((d.original.st_mode & 0222) == 0) {
-    return FileError{FileFault::read_only, "The file is read-only."};
+    return FileError{FileFault::read_only, "The file is read-only.", {}, Refusal::unix_permissions};
   }
   // As the system would judge this process, not as the owner of the folder might.
   if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);

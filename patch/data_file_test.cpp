@@ -84,6 +84,14 @@ TEST(FileReplacement, RefusesAReadOnlyFile) {
   const FileStatus error = replace(path_of(game, "a.dat"), "new");
   ASSERT_TRUE(error);
   EXPECT_EQ(error->fault, FileFault::read_only);
+  // Each system's own words: Windows has the attribute, Linux the file's write bits.
+  const std::string prompt = failure_prompt(game.game_path() + "\\data\\a.dat", *error);
+#ifdef _WIN32
+  EXPECT_NE(prompt.find("read-only attribute"), std::string::npos) << prompt;
+#else
+  EXPECT_EQ(prompt.find("read-only attribute"), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("chmod u+w"), std::string::npos) << prompt;
+#endif
   EXPECT_EQ(game.read("a.dat"), "old");
   EXPECT_EQ(game.data_entries(), 1u);
 }

@@ -119,7 +119,11 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
       prompt += "Close the game and try again.\n\n";
       break;
     case FileFault::read_only:
-      prompt += "Clear the file's read-only attribute and try again.\n\n";
+      // Linux has no read-only attribute: the file's mode lets nobody write it.
+      prompt += error.refusal == Refusal::unix_permissions
+                    ? "The file's permissions let nobody write it. Give your account write "
+                      "access to it (chmod u+w on the file) and try again.\n\n"
+                    : "Clear the file's read-only attribute and try again.\n\n";
       break;
     case FileFault::write_protected:
       prompt +=
