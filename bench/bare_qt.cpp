@@ -1,7 +1,9 @@
 // The start benchmark's baseline for the Linux program: a bare Qt window of the main window's
 // size that shows as much as its first page (four page buttons, three labels, the picture's box
-// and the line) with the same two timers, the slow one blinking a label's colour.
+// and the line), in the same face, with the same two timers, the slow one blinking a label's
+// colour.
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
+  QFont face("WenQuanYi Micro Hei");
+  face.setPixelSize(12);
+  QApplication::setFont(face);
   QWidget window;
   window.setWindowTitle("Bare window");
   window.setFixedSize(498, 322);

@@ -194,34 +194,53 @@ void QtForm::build() {
   window->setFixedSize(px(layout().client_width), px(layout().client_height));
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   widgets_[""] = window;
-  // Siblings are made in the layout's order: a screen reader meets them in that order, and a
-  // later one lies above an earlier one that it overlaps, as on Windows.
-  std::vector<std::string_view> parents{""};
-  for (std::size_t i = 0; i < parents.size(); ++i) {
-    QWidget* parent = widgets_.at(parents[i]);
-    for (const Control& each : layout().controls) {
-      if (each.parent != parents[i]) continue;
-      const Control* row = &each;
-      if (row->kind == Kind::timer) {
-        auto* timer = new QTimer(window);
-        timer->setInterval(row->interval_ms);
-        const std::string_view name = row->name;
-        QObject::connect(timer, &QTimer::timeout, [this, name] { act({In::tick, name}); });
-        timers_[row->name] = timer;
-        if (state().row(name).timer_on) timer->start();
-        continue;
-      }
-      QWidget* w = make(*row, parent);
-      widgets_[row->name] = w;
-      w->setGeometry(px(row->left), px(row->top), std::max(px(row->width), 1),
-                     std::max(px(row->height), 1));
-      w->setFont(font_for(*row));
-      w->setEnabled(state().row(row->name).enabled);
-      w->setFocusPolicy(keyboard::takes_focus(*row) ? Qt::StrongFocus : Qt::NoFocus);
-      if (row->kind == Kind::frame) w->setVisible(state().front(row->parent) == row->name);
-      if (row->kind == Kind::frame || row->kind == Kind::group) parents.push_back(row->name);
-    }
+  // Timers have no widget and run from the start, whatever page holds them.
+  for (const Control& row : layout().controls) {
+    if (row.kind != Kind::timer) continue;
+    auto* timer = new QTimer(window);
+    timer->setInterval(row.interval_ms);
+    const std::string_view name = row.name;
+    QObject::connect(timer, &QTimer::timeout, [this, name] { act({In::tick, name}); });
+    timers_[name] = timer;
+    if (state().row(name).timer_on) timer->start();
   }
+  fill("");
+}
+
+// Makes parent's controls in the layout's order: a screen reader meets them in that order, and a
+// later one lies above an earlier one that it overlaps, as on Windows. A captioned frame's are
+// made with it; a page's when it first shows, or when one of them is first asked for, so that
+// the window opens as fast as a bare one. Each is made as the form's state has it.
+void QtForm::fill(std::string_view parent) {
+  QWidget* holder = widgets_.at(parent);
+  for (const Control& row : layout().controls) {
+    if (row.parent != parent || row.kind == Kind::timer || widgets_.contains(row.name)) continue;
+    QWidget* w = make(row, holder);
+    widgets_[row.name] = w;
+    w->setGeometry(px(row.left), px(row.top), std::max(px(row.width), 1),
+                   std::max(px(row.height), 1));
+    w->setFont(font_for(row));
+    w->setEnabled(state().row(row.name).enabled);
+    w->setFocusPolicy(keyboard::takes_focus(row) ? Qt::StrongFocus : Qt::NoFocus);
+    const bool in_front = row.kind != Kind::frame || state().front(row.parent) == row.name;
+    w->setVisible(in_front);
+    if (row.kind == Kind::group || (row.kind == Kind::frame && in_front)) fill(row.name);
+  }
+}
+
+QWidget* QtForm::made(const Control& row) {
+  if (const auto it = widgets_.find(row.name); it != widgets_.end()) return it->second;
+  // The pages that hold it are filled from the outermost in.
+  std::vector<std::string_view> chain;
+  for (const Control* c = &row; !c->parent.empty(); c = &control(c->parent)) {
+    chain.push_back(c->parent);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!widgets_.contains(*it)) made(control(*it));
+    fill(*it);
+  }
+  if (chain.empty()) fill("");
+  return widgets_.at(row.name);
 }
 
 QFont QtForm::font_for(const Control& row) const {
@@ -357,9 +376,9 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
   return plain(parent);
 }
 
-QWidget* QtForm::widget(std::string_view name) const {
-  const auto it = widgets_.find(control(name).name);
-  return it == widgets_.end() ? nullptr : it->second;
+QWidget* QtForm::widget(std::string_view name) {
+  const Control& row = control(name);
+  return row.kind == Kind::timer ? nullptr : made(row);
 }
 
 const Control* QtForm::row_of(const QObject* object) const {
@@ -394,7 +413,10 @@ void QtForm::show(const Control* row, Shown what) {
     window_->setWindowTitle(qstr(title()));
     return;
   }
-  QWidget* w = widget(row->name);
+  // A control not made yet is made as the state has it; only the focus needs it now.
+  const auto found = widgets_.find(row->name);
+  if (found == widgets_.end() && what != Shown::focus) return;
+  QWidget* w = what == Shown::focus ? made(*row) : found->second;
   const FormState::Row& r = state().row(row->name);
   switch (what) {
     case Shown::title:
@@ -446,10 +468,11 @@ void QtForm::show(const Control* row, Shown what) {
 
 void QtForm::show_front(const Control& frame, const Control* behind) {
   if (window_ == nullptr) return;
-  QWidget* w = widget(frame.name);
+  QWidget* w = made(frame);
+  fill(frame.name);
   w->show();
   w->raise();
-  if (behind != nullptr) widget(behind->name)->hide();
+  if (behind != nullptr) made(*behind)->hide();
 }
 
 std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
@@ -471,7 +494,7 @@ std::optional<std::string> QtForm::list_folder(const Control& row, std::string_v
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return QString::compare(qstr(a), qstr(b), Qt::CaseInsensitive) < 0;
   });
-  auto* list = static_cast<QListWidget*>(widget(row.name));
+  auto* list = static_cast<QListWidget*>(made(row));
   auto& items = folder_items_[row.name];
   items = folders::chain(path);
   const int current = static_cast<int>(items.size()) - 1;

@@ -32,8 +32,8 @@ class QtForm : public StateForm {
   bool loaded() const override { return window_ != nullptr; }
 
   QWidget* window() const { return window_.data(); }
-  // The control's widget; none for a timer.
-  QWidget* widget(std::string_view control) const;
+  // The control's widget, made now where its page has not shown yet; none for a timer.
+  QWidget* widget(std::string_view control);
   // The row whose widget this is, or that holds it; none outside this form.
   const Control* row_of(const QObject* object) const;
   // Shows the window centred on its screen, or on owner's, with the focus on its first stop.
@@ -55,6 +55,8 @@ class QtForm : public StateForm {
                                          bool even_unlisted) override;
   std::optional<std::string> unreadable(std::string_view root) override;
   void build();
+  void fill(std::string_view parent);
+  QWidget* made(const Control& row);
   QWidget* make(const Control& row, QWidget* parent);
   void show_look_of(QLabel* label, const Control& row);
   QFont font_for(const Control& row) const;
