@@ -244,13 +244,7 @@ QWidget* QtForm::made(const Control& row) {
 }
 
 QFont QtForm::font_for(const Control& row) const {
-  QFont font(qstr(toolkit_.program().face));
-  // After the program's own face, the faces Linux has in its place with the same metrics and
-  // glyphs, so that nothing wraps or clips that does not on Windows: WenQuanYi Micro Hei is the
-  // one Wine maps it to as well.
-  font.setFamilies({qstr(toolkit_.program().face), qstr(toolkit_.program().face_alias),
-                    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC",
-                    "Droid Sans Fallback"});
+  QFont font(toolkit_.face());
   // In logical pixels, as the places are, so that text and boxes scale together.
   font.setPixelSize(std::max(1, (row.font_cpt * 96 + 3600) / 7200));
   font.setBold((row.flags & flag::bold) != 0);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
@@ -31,6 +32,20 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   app_ = std::make_unique<QApplication>(argc, argv);
   app_->setQuitOnLastWindowClosed(false);
   app_->installEventFilter(this);
+  // The program's own face, else the first of the faces Linux has in its place with the same
+  // metrics and glyphs, so that nothing wraps or clips that does not on Windows (WenQuanYi Micro
+  // Hei is the one Wine maps it to as well); else Qt's own choice. Chosen once: asking the font
+  // database for a missing face at every control costs the start.
+  const QString candidates[] = {qstr(program.face),    qstr(program.face_alias),
+                                "WenQuanYi Micro Hei", "Noto Sans CJK SC",
+                                "Source Han Sans SC",  "Droid Sans Fallback"};
+  face_ = QApplication::font().family();
+  for (const QString& c : candidates) {
+    if (QFontDatabase::hasFamily(c)) {
+      face_ = c;
+      break;
+    }
+  }
   QObject::connect(app_.get(), &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
     for (QtForm* f : forms_) f->focus_moved(f->row_of(now));
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ class QtToolkit : public QObject, public Toolkit {
 
   // What every form needs of its toolkit.
   const Program& program() const { return program_; }
+  // The face every text is shown in, chosen once.
+  const QString& face() const { return face_; }
   void add_form(QtForm* form) { forms_.push_back(form); }
   void remove_form(QtForm* form);
   // A form was unloaded: a modal show of it returns, and the main window's going ends the
@@ -65,6 +68,7 @@ class QtToolkit : public QObject, public Toolkit {
   QWidget* active_window() const;
   void rethrow_failure();
   const Program& program_;
+  QString face_;
   std::unique_ptr<QApplication> app_;
   std::vector<QtForm*> forms_;
   std::vector<QtForm*> modal_;
