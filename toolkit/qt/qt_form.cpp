@@ -194,6 +194,7 @@ void QtForm::build() {
   window->setFixedSize(px(layout().client_width), px(layout().client_height));
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   widgets_[""] = window;
+  describe(window, QAccessible::Window);
   // Timers have no widget and run from the start, whatever page holds them.
   for (const Control& row : layout().controls) {
     if (row.kind != Kind::timer) continue;
@@ -209,8 +210,9 @@ void QtForm::build() {
 
 // Makes parent's controls in the layout's order: a screen reader meets them in that order, and a
 // later one lies above an earlier one that it overlaps, as on Windows. A captioned frame's are
-// made with it; a page's when it first shows, or when one of them is first asked for, so that
-// the window opens as fast as a bare one. Each is made as the form's state has it.
+// made with it; a page's when it first shows (the load handler may put another page in front
+// before the window shows), or when one of them is first asked for, so that the window opens as
+// fast as a bare one. Each is made as the form's state has it.
 void QtForm::fill(std::string_view parent) {
   QWidget* holder = widgets_.at(parent);
   for (const Control& row : layout().controls) {
@@ -222,9 +224,8 @@ void QtForm::fill(std::string_view parent) {
     w->setFont(font_for(row));
     w->setEnabled(state().row(row.name).enabled);
     w->setFocusPolicy(keyboard::takes_focus(row) ? Qt::StrongFocus : Qt::NoFocus);
-    const bool in_front = row.kind != Kind::frame || state().front(row.parent) == row.name;
-    w->setVisible(in_front);
-    if (row.kind == Kind::group || (row.kind == Kind::frame && in_front)) fill(row.name);
+    w->setVisible(row.kind != Kind::frame || state().front(row.parent) == row.name);
+    if (row.kind == Kind::group) fill(row.name);
   }
 }
 
@@ -528,6 +529,12 @@ void QtForm::show_centred(QWidget* owner) {
         look::centred({work.left(), work.top(), work.right() + 1, work.bottom() + 1},
                       window_->frameGeometry().width(), window_->frameGeometry().height());
     window_->move(x, y);
+  }
+  for (const Control& row : layout().controls) {
+    if (row.kind == Kind::frame && state().front(row.parent) == row.name) {
+      made(row);
+      fill(row.name);
+    }
   }
   window_->show();
   window_->activateWindow();
