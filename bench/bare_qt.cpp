@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   heading->setGeometry(7, 42, 393, 29);
   auto* thanks = new QLabel("Thank you for using my mod!", &window);
   thanks->setGeometry(84, 91, 260, 43);
-  auto* blink = new QLabel("Contact me first if you want to reupload this file to other sites.",
-                           &window);
+  auto* blink =
+      new QLabel("Contact me first if you want to reupload this file to other sites.", &window);
   blink->setWordWrap(true);
   blink->setGeometry(42, 133, 330, 50);
   auto* picture = new QLabel(&window);

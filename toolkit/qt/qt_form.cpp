@@ -45,6 +45,8 @@ std::uint32_t colorref_of(const QColor& c) {
          (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
+}  // namespace
+
 // A label reports the mouse going down on it and coming up, over it or elsewhere.
 class Label : public QLabel {
  public:
@@ -83,6 +85,8 @@ class Label : public QLabel {
   bool pressed_ = false;
 };
 
+namespace {
+
 // What a screen reader is told of a page button: a radio button of the group, checked when its
 // page is the one shown, as the Windows program's radio buttons say; and of a link, a link.
 class Described : public QAccessibleWidget {
@@ -109,12 +113,6 @@ class Described : public QAccessibleWidget {
   }
 };
 
-// Registered before anyone asks, so that it is the one a screen reader is given; Qt's cache
-// lets it go with its widget.
-void describe(QWidget* w, QAccessible::Role role) {
-  QAccessible::registerAccessibleInterface(new Described(w, role));
-}
-
 // The list's folders, each indented by its level.
 class Indented : public QStyledItemDelegate {
  public:
@@ -136,10 +134,39 @@ QWidget* plain(QWidget* parent) {
 
 }  // namespace
 
-// The top-level window: its close box asks the form, which may refuse.
-class QtForm::Window : public QWidget {
+// The widgets whose role a screen reader is told by the toolkit, known by their class names:
+// Qt's own interfaces answer for its classes, and would call a page button a push button.
+class PageButton : public QPushButton {
+  Q_OBJECT
+
  public:
-  explicit Window(QtForm& form) : form_(form) {}
+  using QPushButton::QPushButton;
+};
+
+class LinkLabel : public Label {
+  Q_OBJECT
+
+ public:
+  using Label::Label;
+};
+
+QAccessibleInterface* described(const QString& class_name, QObject* object) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (class_name == "tk::qt::PageButton") return new Described(w, QAccessible::RadioButton);
+  if (class_name == "tk::qt::LinkLabel") return new Described(w, QAccessible::Link);
+  if (class_name == "tk::qt::FormWindow") return new Described(w, QAccessible::Window);
+  return nullptr;
+}
+
+void QtForm::describe_for_screen_readers() { QAccessible::installFactory(described); }
+
+// The top-level window: its close box asks the form, which may refuse.
+class FormWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FormWindow(QtForm& form) : form_(form) {}
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -188,13 +215,12 @@ void QtForm::unload() {
 }
 
 void QtForm::build() {
-  auto* window = new Window(*this);
+  auto* window = new FormWindow(*this);
   window_ = window;
   window->setWindowTitle(qstr(title()));
   window->setFixedSize(px(layout().client_width), px(layout().client_height));
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   widgets_[""] = window;
-  describe(window, QAccessible::Window);
   // Timers have no widget and run from the start, whatever page holds them.
   for (const Control& row : layout().controls) {
     if (row.kind != Kind::timer) continue;
@@ -258,14 +284,14 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
   const QString text = qstr(state().row(name).text);
   switch (row.kind) {
     case Kind::label: {
-      auto* label = new Label(*this, row, parent);
+      auto* label = (row.flags & flag::link) != 0 ? new LinkLabel(*this, row, parent)
+                                                  : new Label(*this, row, parent);
       label->setText(text);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap((row.flags & flag::grow_to_fit) == 0);
       label->setAlignment(((row.flags & flag::centred) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignTop);
       if ((row.flags & flag::cross_cursor) != 0) label->setCursor(Qt::CrossCursor);
-      if ((row.flags & flag::link) != 0) describe(label, QAccessible::Link);
       show_look_of(label, row);
       return label;
     }
@@ -289,11 +315,10 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       return button;
     }
     case Kind::option: {
-      auto* option = new QPushButton(text, parent);
+      auto* option = new PageButton(text, parent);
       option->setCheckable(true);
       option->setAutoExclusive(false);
       option->setChecked(state().row(name).selected);
-      describe(option, QAccessible::RadioButton);
       QObject::connect(option, &QPushButton::clicked, [this, name] { act({In::click, name}); });
       return option;
     }
@@ -577,3 +602,5 @@ bool QtForm::handle_key(int qt_key, bool shift) {
 }
 
 }  // namespace tk::qt
+
+#include "qt_form.moc"

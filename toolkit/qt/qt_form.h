@@ -40,6 +40,8 @@ class QtForm : public StateForm {
   void show_centred(QWidget* owner);
   // A window-wide key, by the toolkit's rules; true when the window takes it.
   bool handle_key(int qt_key, bool shift);
+  // Has screen readers told the roles that Qt's own interfaces do not give; once, at the start.
+  static void describe_for_screen_readers();
   // Destroys the window without a close request.
   void destroy();
   // An input from a widget's signal or event, its failure carried to the event loop.
@@ -48,7 +50,6 @@ class QtForm : public StateForm {
   void close_asked();
 
  private:
-  class Window;
   void show(const Control* row, Shown what) override;
   void show_front(const Control& frame, const Control* behind) override;
   std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,

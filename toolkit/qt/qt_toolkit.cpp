@@ -32,6 +32,7 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   app_ = std::make_unique<QApplication>(argc, argv);
   app_->setQuitOnLastWindowClosed(false);
   app_->installEventFilter(this);
+  QtForm::describe_for_screen_readers();
   // The program's own face, else the first of the faces Linux has in its place with the same
   // metrics and glyphs, so that nothing wraps or clips that does not on Windows (WenQuanYi Micro
   // Hei is the one Wine maps it to as well); else Qt's own choice. Chosen once: asking the font
