@@ -21,6 +21,9 @@ import sys
 import tarfile
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from guide import plain_guide  # noqa: E402
+
 program, readme, icon, out = sys.argv[1:]
 QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 PLUGINS = [
@@ -98,10 +101,7 @@ def png_of_ico(data, size=32):
             + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
 
 
-text = open(readme, encoding="utf-8").read()
-guide = re.search(r"<!-- guide -->\n(.*?)<!-- /guide -->", text, re.S).group(1)
-guide = re.sub(r"^## (.*)$", lambda m: m.group(1) + "\n" + "=" * len(m.group(1)), guide, flags=re.M)
-guide = "Velquist\n\n" + guide.replace("**", "").replace("`", "").strip() + "\n"
+guide = plain_guide(readme)
 
 desktop = """[Desktop Entry]
 Type=Application
