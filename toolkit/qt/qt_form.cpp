@@ -197,7 +197,7 @@ void QtForm::destroy() {
   w->hide();
   // A handler may be running inside one of its widgets: they go once it has returned.
   w->deleteLater();
-  toolkit_.unloaded(this);
+  toolkit_.unloaded();
 }
 
 void QtForm::act(const FormState::Input& in) {

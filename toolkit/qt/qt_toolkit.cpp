@@ -18,13 +18,6 @@
 
 namespace tk::qt {
 
-namespace {
-
-// Thrown out of a modal show whose main window went meanwhile; run ends the program with it.
-struct MainWindowGone {};
-
-}  // namespace
-
 QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(program) {
   // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
@@ -87,19 +80,23 @@ void QtToolkit::show_modal(Form& form) {
   f.window()->setWindowModality(Qt::ApplicationModal);
   modal_.push_back(&f);
   f.show_centred(owner);
+  run_until([&] { return !f.loaded() || main_gone(); });
+  if (!modal_.empty() && modal_.back() == &f) modal_.pop_back();
+  // The main window went during the dialog: what opened the dialog does not go on.
+  if (main_gone()) end_program();
+}
+
+void QtToolkit::run_until(const std::function<bool()>& done) {
   QEventLoop loop;
-  const auto done = [&] { return !f.loaded() || (main_ != nullptr && !main_->loaded()); };
   while (!done()) {
     loop.processEvents(QEventLoop::WaitForMoreEvents);
     rethrow_failure();
   }
-  if (!modal_.empty() && modal_.back() == &f) modal_.pop_back();
-  // The main window went during the dialog: what opened the dialog does not go on.
-  if (main_ != nullptr && !main_->loaded()) end_program();
 }
 
-void QtToolkit::unloaded(QtForm* form) {
-  (void)form;
+bool QtToolkit::main_gone() const { return main_ != nullptr && !main_->loaded(); }
+
+void QtToolkit::unloaded() {
   // Wakes a modal loop, which looks at its forms again.
   QCoreApplication::postEvent(app_.get(), new QEvent(QEvent::User));
 }
@@ -116,7 +113,7 @@ Answer QtToolkit::message_box(std::string_view prompt, BoxKind kind, std::string
                                                              : QMessageBox::Ok);
   box.setEscapeButton(kind == BoxKind::ok_cancel_question ? QMessageBox::Cancel : QMessageBox::Ok);
   const int answer = box.exec();
-  if (main_ != nullptr && !main_->loaded()) end_program();
+  if (main_gone()) end_program();
   return answer == QMessageBox::Ok ? Answer::ok : Answer::cancel;
 }
 
@@ -179,11 +176,7 @@ int QtToolkit::run(Form& main) {
     const Form*& main;
     ~Forget() { main = nullptr; }
   } forget{main_};
-  QEventLoop loop;
-  while (main.loaded()) {
-    loop.processEvents(QEventLoop::WaitForMoreEvents);
-    rethrow_failure();
-  }
+  run_until([&] { return !main.loaded(); });
   return 0;
 }
 

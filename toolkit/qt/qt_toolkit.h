@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,7 @@ class QtToolkit : public QObject, public Toolkit {
   void remove_form(QtForm* form);
   // A form was unloaded: a modal show of it returns, and the main window's going ends the
   // program, even from inside a dialog.
-  void unloaded(QtForm* form);
+  void unloaded();
   // Runs what a signal or an event of the system calls: a failure must not unwind through Qt's
   // code, so it is carried to the event loop, which throws it from run.
   template <typename F>
@@ -66,6 +67,10 @@ class QtToolkit : public QObject, public Toolkit {
 
  private:
   QWidget* active_window() const;
+  // Handles events, carrying a handler's failure out, until done says so.
+  void run_until(const std::function<bool()>& done);
+  // The main window was unloaded while the program still runs.
+  bool main_gone() const;
   void rethrow_failure();
   const Program& program_;
   QString face_;
