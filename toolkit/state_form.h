@@ -55,8 +55,9 @@ class StateForm : public Form {
   void focus_first();
 
  protected:
-  // What of a row the realisation shows anew, once its state changed.
-  enum class Shown { title, text, look, enabled, selected, timer, folder, drive, focus };
+  // What of a row the realisation shows anew, once its state changed; a folder list is shown
+  // through list_folder.
+  enum class Shown { title, text, look, enabled, selected, timer, drive, focus };
   virtual void show(const Control* row, Shown what) = 0;
   // frame is on top of its parent's now; behind, if anything, was.
   virtual void show_front(const Control& frame, const Control* behind) = 0;

@@ -440,7 +440,6 @@ void QtForm::show(const Control* row, Shown what) {
   const FormState::Row& r = state().row(row->name);
   switch (what) {
     case Shown::title:
-    case Shown::folder:
       break;
     case Shown::text:
       if (auto* label = qobject_cast<QLabel*>(w)) {

@@ -319,8 +319,6 @@ void Win32Form::show(const Control* row, Shown what) {
     case Shown::focus:
       SetFocus(made(w).hwnd());
       break;
-    case Shown::folder:
-      break;
     case Shown::drive:
       as<DriveList>(row->name).show_drive();
       break;
