@@ -30,7 +30,7 @@ TEST(DirectionLoad, OpensEmptyWithTheFolderListAtTheProgramsFolder) {
     EXPECT_EQ(f.title(), "Select San Andreas Direction");
     EXPECT_EQ(f.folder("Dir1"), "C:\\Games\\Velquist");
     EXPECT_EQ(f.text("Label1"), "");
-    EXPECT_EQ(f.focused(), "Drive1");
+    EXPECT_EQ(f.state().focus(), "Drive1");
     // One double-click takes the folder the program was started from.
     f.open_folder("Dir1", "C:\\Games\\Velquist");
     f.click("Command1");
@@ -102,7 +102,7 @@ TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
   rig.ui.answer(tk::Answer::cancel);
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.highlight_folder("Dir1", "C:\\Games");
-    EXPECT_EQ(f.highlighted_folder("Dir1"), "C:\\Games");
+    EXPECT_EQ(f.state().row("Dir1").highlighted, "C:\\Games");
     EXPECT_EQ(rig.m.game_path, "");
     EXPECT_EQ(f.text("Label1"), "");
     f.close_box();
@@ -161,12 +161,12 @@ TEST(DirectionLoad, EnterAndEscPressNothingAndEnterInTheListOpensTheHighlightedF
     EXPECT_TRUE(f.loaded());
     EXPECT_EQ(rig.m.game_path, "");
     f.press_key(tk::headless::Key::tab);
-    EXPECT_EQ(f.focused(), "Dir1");
+    EXPECT_EQ(f.state().focus(), "Dir1");
     f.highlight_folder("Dir1", "C:\\Games");
     f.press_key(tk::headless::Key::enter);
     EXPECT_EQ(rig.m.game_path, "C:\\Games");
     f.press_key(tk::headless::Key::tab);
-    EXPECT_EQ(f.focused(), "Command1");
+    EXPECT_EQ(f.state().focus(), "Command1");
     f.press_key(tk::headless::Key::space);
   });
   rig.show();

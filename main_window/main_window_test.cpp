@@ -45,9 +45,9 @@ TEST(MainWindow, LoadFillsTitleLabelsAndTextBoxesFromTheProfile) {
   EXPECT_EQ(f.text("text_cc"), rig.m.cc_line);
   EXPECT_EQ(f.text("text_cm"), rig.m.cm_line);
   EXPECT_TRUE(f.selected("button_home"));
-  EXPECT_EQ(f.focused(), "button_exit");
-  EXPECT_EQ(f.fore_color("label_pls"), red);
-  EXPECT_EQ(f.front(""), "frame_home");
+  EXPECT_EQ(f.state().focus(), "button_exit");
+  EXPECT_EQ(f.state().row("label_pls").color, red);
+  EXPECT_EQ(f.state().front(""), "frame_home");
   EXPECT_TRUE(rig.m.game_path.empty());
 }
 
@@ -58,9 +58,9 @@ TEST(MainWindow, ThePollShowsTheSelectedPageWithinOneTick) {
                                                        {"button_data", "frame_data"},
                                                        {"button_home", "frame_home"}};
   for (const auto& [button, frame] : pages) {
-    ASSERT_TRUE(f.select(button));
+    ASSERT_TRUE(f.click(button));
     rig.ui.advance(10);
-    EXPECT_EQ(f.front(""), frame) << button;
+    EXPECT_EQ(f.state().front(""), frame) << button;
     EXPECT_TRUE(f.selected(button));
   }
 }
@@ -72,7 +72,7 @@ TEST(MainWindow, ThePollCostsNothingWhileThePageStays) {
   const int before = f.restacks();
   rig.ui.advance(1000);
   EXPECT_EQ(f.restacks(), before);
-  f.select("button_data");
+  f.click("button_data");
   rig.ui.advance(1000);
   EXPECT_EQ(f.restacks(), before + 1);
 }
@@ -83,34 +83,34 @@ TEST(MainWindow, TheNoticeBlinksRedAndBlueEveryHalfSecondOnEveryPage) {
   const std::uint32_t expected[] = {blue, red, blue, red, blue};
   for (const std::uint32_t colour : expected) {
     rig.ui.advance(499);
-    EXPECT_NE(f.fore_color("label_pls"), colour);
+    EXPECT_NE(f.state().row("label_pls").color, colour);
     rig.ui.advance(1);
-    EXPECT_EQ(f.fore_color("label_pls"), colour);
-    f.select("button_about");
+    EXPECT_EQ(f.state().row("label_pls").color, colour);
+    f.click("button_about");
   }
 }
 
 TEST(MainWindow, ManualHoldsThePageUntilAuto) {
   MainRig rig;
   HeadlessForm& f = rig.f();
-  f.select("button_data");
+  f.click("button_data");
   rig.ui.advance(10);
   ASSERT_TRUE(f.click("but_manual"));
   EXPECT_FALSE(f.timer_enabled("Timer2"));
   for (const char* b : {"button_data", "button_home", "button_about"}) {
     EXPECT_FALSE(f.enabled(b));
-    EXPECT_FALSE(f.select(b));
+    EXPECT_FALSE(f.click(b));
   }
   EXPECT_TRUE(f.enabled("button_exit"));
-  EXPECT_EQ(f.front(""), "frame_data_man");
+  EXPECT_EQ(f.state().front(""), "frame_data_man");
   rig.ui.advance(100);
-  EXPECT_EQ(f.front(""), "frame_data_man");
+  EXPECT_EQ(f.state().front(""), "frame_data_man");
   ASSERT_TRUE(f.click("but_auto"));
   EXPECT_TRUE(f.timer_enabled("Timer2"));
-  EXPECT_EQ(f.front(""), "frame_data");
-  f.select("button_about");
+  EXPECT_EQ(f.state().front(""), "frame_data");
+  f.click("button_about");
   rig.ui.advance(10);
-  EXPECT_EQ(f.front(""), "frame_about");
+  EXPECT_EQ(f.state().front(""), "frame_about");
 }
 
 TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
@@ -128,7 +128,7 @@ TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
     dialog.open_folder("Dir1", game.game_path());
     dialog.click("Command1");
   });
-  f.select("button_data");
+  f.click("button_data");
   rig.ui.advance(10);
   const char* suffixes[] = {"veh", "han", "cc", "cm"};
   for (std::size_t i = 0; i < all_targets.size(); ++i) {
@@ -148,7 +148,7 @@ TEST(MainWindow, InstallAndResetButtonsRewriteTheirOwnFile) {
 TEST(MainWindow, CopyPutsTheWholeLineOnTheClipboardThenConfirms) {
   MainRig rig;
   HeadlessForm& f = rig.f();
-  f.select("button_data");
+  f.click("button_data");
   rig.ui.advance(10);
   f.click("but_manual");
   const std::pair<const char*, const std::string*> copies[] = {{"but_copy_veh", &rig.m.veh_line},
@@ -170,7 +170,7 @@ TEST(MainWindow, EscCopiesTheHandlingLineFromAnyPage) {
   MainRig rig;
   HeadlessForm& f = rig.f();
   for (const char* page : {"button_home", "button_about", "button_data"}) {
-    f.select(page);
+    f.click(page);
     rig.ui.advance(10);
     rig.ui.set_clipboard("");
     rig.ui.answer(tk::Answer::ok);
@@ -198,15 +198,15 @@ TEST(MainWindow, AHeldClipboardWarnsSaysWhatToDoAndCopiesOnTheNextPress) {
 TEST(MainWindow, TheLinkTurnsBlueWhilePressedBlackAfterAndOpensOncePerClick) {
   MainRig rig;
   HeadlessForm& f = rig.f();
-  f.select("button_about");
+  f.click("button_about");
   rig.ui.advance(10);
-  EXPECT_EQ(f.fore_color("Label8"), tk::default_color);
-  EXPECT_TRUE(f.underlined("Label8"));
+  EXPECT_EQ(f.state().row("Label8").color, tk::default_color);
+  EXPECT_TRUE(f.state().row("Label8").underline);
   f.press("Label8");
-  EXPECT_EQ(f.fore_color("Label8"), blue);
-  EXPECT_TRUE(f.underlined("Label8"));
+  EXPECT_EQ(f.state().row("Label8").color, blue);
+  EXPECT_TRUE(f.state().row("Label8").underline);
   f.release("Label8");
-  EXPECT_EQ(f.fore_color("Label8"), black);
+  EXPECT_EQ(f.state().row("Label8").color, black);
   EXPECT_TRUE(rig.ui.shell_requests().empty());
   f.click("Label8");
   f.click("Label8");
@@ -217,7 +217,7 @@ TEST(MainWindow, TheLinkTurnsBlueWhilePressedBlackAfterAndOpensOncePerClick) {
     EXPECT_EQ(request.file, credits::link_address);
   }
   EXPECT_EQ(f.text("Label8"), credits::link_address);
-  EXPECT_EQ(f.fore_color("Label8"), black);
+  EXPECT_EQ(f.state().row("Label8").color, black);
 }
 
 TEST(MainWindow, ExitEndsTheProgramFromAnyPageAndForm) {
@@ -236,38 +236,38 @@ TEST(MainWindow, TabReachesTheSelectedPageButtonOnlyAndTheArrowsChangeThePage) {
   rig.ui.advance(10);
   for (const char* next : {"button_home", "button_exit", "button_home"}) {
     ASSERT_TRUE(f.press_key(Key::tab));
-    EXPECT_EQ(f.focused(), next);
+    EXPECT_EQ(f.state().focus(), next);
     rig.ui.advance(10);
-    EXPECT_EQ(f.front(""), "frame_home") << "the focus alone changes no page";
+    EXPECT_EQ(f.state().front(""), "frame_home") << "the focus alone changes no page";
   }
   ASSERT_TRUE(f.press_key(Key::down));
   rig.ui.advance(10);
-  EXPECT_EQ(f.focused(), "button_about");
-  EXPECT_EQ(f.front(""), "frame_about");
+  EXPECT_EQ(f.state().focus(), "button_about");
+  EXPECT_EQ(f.state().front(""), "frame_about");
   ASSERT_TRUE(f.press_key(Key::down));
   rig.ui.advance(10);
-  EXPECT_EQ(f.front(""), "frame_data") << "the arrows wrap round the group";
+  EXPECT_EQ(f.state().front(""), "frame_data") << "the arrows wrap round the group";
   // On the Data page, Tab goes on into the page after the page buttons.
   ASSERT_TRUE(f.press_key(Key::tab));
-  EXPECT_EQ(f.focused(), "button_install_veh");
+  EXPECT_EQ(f.state().focus(), "button_install_veh");
   ASSERT_TRUE(f.press_key(Key::shift_tab));
-  EXPECT_EQ(f.focused(), "button_data");
+  EXPECT_EQ(f.state().focus(), "button_data");
 }
 
 TEST(MainWindow, TheFocusFollowsTheFormInFrontOfTheDataPage) {
   MainRig rig;
   HeadlessForm& f = rig.f();
-  f.select("button_data");
+  f.click("button_data");
   rig.ui.advance(10);
   ASSERT_TRUE(f.click("but_manual"));
-  EXPECT_EQ(f.focused(), "text_veh");
+  EXPECT_EQ(f.state().focus(), "text_veh");
   ASSERT_TRUE(f.press_key(Key::shift_tab));
-  EXPECT_EQ(f.focused(), "button_exit") << "the page buttons are disabled";
+  EXPECT_EQ(f.state().focus(), "button_exit") << "the page buttons are disabled";
   ASSERT_TRUE(f.press_key(Key::shift_tab));
-  EXPECT_EQ(f.focused(), "but_auto");
+  EXPECT_EQ(f.state().focus(), "but_auto");
   ASSERT_TRUE(f.press_key(Key::enter));
-  EXPECT_EQ(f.front(""), "frame_data");
-  EXPECT_EQ(f.focused(), "button_install_veh");
+  EXPECT_EQ(f.state().front(""), "frame_data");
+  EXPECT_EQ(f.state().focus(), "button_install_veh");
 }
 
 TEST(MainWindow, TheCloseBoxClosesWithoutAQuestion) {

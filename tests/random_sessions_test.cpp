@@ -145,8 +145,9 @@ class Session {
       f.click("button_exit");
     } else if (what < 66) {
       const auto& [key, name] = keys[choices_.next(std::size(keys))];
-      log_.push_back(std::string("key ") + name + " on " + f.focused());
-      ending_allowed_ = f.focused() == "button_exit" && (key == Key::enter || key == Key::space);
+      log_.push_back(std::string("key ") + name + " on " + f.state().focus());
+      ending_allowed_ =
+          f.state().focus() == "button_exit" && (key == Key::enter || key == Key::space);
       f.press_key(key);
     } else if (what < 67) {
       log_.push_back("close box");
@@ -228,14 +229,14 @@ class Session {
         d.click("Command1");
       } else if (what < 9) {
         const auto& [key, name] = keys[choices_.next(std::size(keys))];
-        log_.push_back(std::string("  key ") + name + " on " + d.focused());
+        log_.push_back(std::string("  key ") + name + " on " + d.state().focus());
         d.press_key(key);
       } else {
         log_.push_back("  close box");
         d.close_box();
       }
-      if (d.loaded() && !d.reachable(d.focused())) {
-        throw Broken{"the dialog's focus is on " + d.focused() + ", which cannot be reached"};
+      if (d.loaded() && !d.reachable(d.state().focus())) {
+        throw Broken{"the dialog's focus is on " + d.state().focus() + ", which cannot be reached"};
       }
     }
     if (d.loaded()) {
@@ -274,25 +275,25 @@ class Session {
     for (const auto& [button, frame] : pages) {
       if (!f.selected(button)) continue;
       ++selected;
-      if (f.timer_enabled("Timer2") && f.front("") != frame) {
-        throw Broken{std::string("the poll runs with ") + button + " selected, but " + f.front("") +
-                     " is in front"};
+      if (f.timer_enabled("Timer2") && f.state().front("") != frame) {
+        throw Broken{std::string("the poll runs with ") + button + " selected, but " +
+                     f.state().front("") + " is in front"};
       }
     }
     if (selected != 1) throw Broken{std::to_string(selected) + " page buttons are selected"};
-    const bool manual = f.front("") == "frame_data_man";
+    const bool manual = f.state().front("") == "frame_data_man";
     for (const char* button : page_buttons) {
       if (f.enabled(button) == manual) {
         throw Broken{std::string(button) + (manual ? " is enabled" : " is disabled") + " while " +
-                     f.front("") + " is in front"};
+                     f.state().front("") + " is in front"};
       }
     }
     if (f.timer_enabled("Timer2") == manual) {
-      throw Broken{std::string("the poll is ") + (manual ? "on" : "off") + " while " + f.front("") +
-                   " is in front"};
+      throw Broken{std::string("the poll is ") + (manual ? "on" : "off") + " while " +
+                   f.state().front("") + " is in front"};
     }
-    if (!f.reachable(f.focused())) {
-      throw Broken{"the focus is on '" + f.focused() + "', which cannot be reached"};
+    if (!f.reachable(f.state().focus())) {
+      throw Broken{"the focus is on '" + f.state().focus() + "', which cannot be reached"};
     }
     const std::string* install[] = {&module_.veh_line, &module_.han_line, &module_.cc_line,
                                     &module_.cm_line};

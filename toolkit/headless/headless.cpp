@@ -5,26 +5,19 @@
 namespace tk::headless {
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
-    : StateForm(toolkit, layout,
-                toolkit.drives().empty() ? std::string_view() : toolkit.drives().front().root,
-                toolkit.now()),
-      toolkit_(toolkit),
-      handle_(toolkit.next_handle_ += 16) {
-  toolkit_.forms_.push_back(this);
+    : StateForm(toolkit, layout, toolkit.drives_.empty() ? "" : toolkit.drives_.front().root,
+                toolkit.now()) {
+  toolkit.forms_.push_back(this);
 }
 
-HeadlessForm::~HeadlessForm() {
-  auto& forms = toolkit_.forms_;
-  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-}
+HeadlessForm::~HeadlessForm() { std::erase(system().forms_, this); }
 
-std::int64_t HeadlessForm::now() const { return toolkit_.now(); }
+HeadlessToolkit& HeadlessForm::system() const { return static_cast<HeadlessToolkit&>(toolkit()); }
+
+std::int64_t HeadlessForm::now() const { return system().now(); }
 
 void HeadlessForm::unload() {
-  if (!loaded_) return;
-  if (!raise_close_request()) return;
-  loaded_ = false;
-  shown_ = false;
+  if (loaded_ && raise_close_request()) loaded_ = shown_ = false;
 }
 
 void HeadlessForm::show() {
@@ -35,9 +28,8 @@ void HeadlessForm::show() {
 }
 
 bool HeadlessForm::takes_input() const {
-  if (!loaded_ || !shown_) return false;
-  const HeadlessForm* top = toolkit_.modal();
-  return top == nullptr || top == this;
+  const auto& modal = system().modal_;
+  return loaded_ && shown_ && (modal.empty() || modal.back() == this);
 }
 
 bool HeadlessForm::act(std::string_view name, Input::Kind kind, std::string_view value) {
@@ -47,19 +39,18 @@ bool HeadlessForm::act(std::string_view name, Input::Kind kind, std::string_view
   return true;
 }
 
-std::optional<std::string> HeadlessForm::unreadable(std::string_view root) {
-  const auto& drives = toolkit_.drives();
-  const auto it =
-      std::find_if(drives.begin(), drives.end(), [&](const Drive& d) { return d.root == root; });
-  if (it == drives.end()) throw UnexpectedUi("no drive " + std::string(root));
-  if (it->readable) return std::nullopt;
-  return "The device is not ready.";
-}
-
 bool HeadlessForm::close_box() {
   if (!takes_input()) return false;
   unload();
   return true;
+}
+
+std::optional<std::string> HeadlessForm::unreadable(std::string_view root) {
+  for (const Drive& d : system().drives_) {
+    if (d.root == root)
+      return d.readable ? std::nullopt : std::optional("The device is not ready.");
+  }
+  throw UnexpectedUi("no drive " + std::string(root));
 }
 
 std::unique_ptr<Form> HeadlessToolkit::create(const Layout& layout) {
@@ -75,11 +66,11 @@ void HeadlessToolkit::show(Form& form) {
 void HeadlessToolkit::show_modal(Form& form) {
   auto& f = static_cast<HeadlessForm&>(form);
   const std::string name(f.layout().name);
-  ++modal_shows_[name];
-  auto& queue = scripts_[name];
-  if (queue.empty()) throw UnexpectedUi("nobody acts in the modal window " + name);
-  const ModalScript script = std::move(queue.front());
-  queue.pop_front();
+  Modal& modal = modals_[name];
+  ++modal.shows;
+  if (modal.scripts.empty()) throw UnexpectedUi("nobody acts in the modal window " + name);
+  const ModalScript script = std::move(modal.scripts.front());
+  modal.scripts.pop_front();
   f.raise_load();
   modal_.push_back(&f);
   f.show();
@@ -91,9 +82,9 @@ void HeadlessToolkit::show_modal(Form& form) {
   if (f.loaded()) throw UnexpectedUi("the modal window " + name + " was left open");
 }
 
-void HeadlessToolkit::set_busy(bool busy) {
-  if (busy && !busy_) ++busy_spans_;
-  busy_ = busy;
+int HeadlessToolkit::modal_shows(std::string_view layout_name) const {
+  const auto it = modals_.find(layout_name);
+  return it == modals_.end() ? 0 : it->second.shows;
 }
 
 Answer HeadlessToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
@@ -109,7 +100,10 @@ Answer HeadlessToolkit::message_box(std::string_view prompt, BoxKind kind, std::
   return code;
 }
 
-void HeadlessToolkit::end_program() { throw ProgramEnded{}; }
+void HeadlessToolkit::set_busy(bool busy) {
+  if (busy && !busy_) ++busy_spans_;
+  busy_ = busy;
+}
 
 std::optional<std::string> HeadlessToolkit::set_clipboard_text(std::string_view text) {
   if (clipboard_held_) return "The clipboard is in use by another program.";
@@ -117,25 +111,11 @@ std::optional<std::string> HeadlessToolkit::set_clipboard_text(std::string_view 
   return std::nullopt;
 }
 
-void HeadlessToolkit::shell_open(std::uintptr_t owner, std::string_view verb,
-                                 std::string_view file) {
-  shell_requests_.push_back({owner, std::string(verb), std::string(file)});
-}
-
-void HeadlessToolkit::on_modal(std::string_view layout_name, ModalScript script) {
-  scripts_[std::string(layout_name)].push_back(std::move(script));
-}
-
-int HeadlessToolkit::modal_shows(std::string_view layout_name) const {
-  const auto it = modal_shows_.find(layout_name);
-  return it == modal_shows_.end() ? 0 : it->second;
-}
-
 HeadlessForm* HeadlessToolkit::form(std::string_view layout_name) const {
-  for (HeadlessForm* f : forms_) {
-    if (f->layout().name == layout_name && f->loaded()) return f;
-  }
-  return nullptr;
+  const auto it = std::find_if(forms_.begin(), forms_.end(), [&](const HeadlessForm* f) {
+    return f->layout().name == layout_name && f->loaded();
+  });
+  return it == forms_.end() ? nullptr : *it;
 }
 
 void HeadlessToolkit::advance(int ms) {
@@ -144,8 +124,7 @@ void HeadlessToolkit::advance(int ms) {
     HeadlessForm* next = nullptr;
     std::int64_t due = until + 1;
     for (HeadlessForm* f : forms_) {
-      const std::optional<std::int64_t> d =
-          f->loaded() ? f->state().next_timer_due() : std::nullopt;
+      const auto d = f->loaded() ? f->state().next_timer_due() : std::nullopt;
       if (d && *d < due) {
         due = *d;
         next = f;

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "toolkit/form_state.h"
-#include "toolkit/keyboard.h"
 #include "toolkit/state_form.h"
-#include "toolkit/toolkit.h"
 
 namespace tk::headless {
 
@@ -56,13 +49,12 @@ class HeadlessForm : public StateForm {
   HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout);
   ~HeadlessForm() override;
 
-  std::uintptr_t handle() const override { return handle_; }
+  std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(this); }
   void unload() override;
   bool loaded() const override { return loaded_; }
 
   // The user's side.
   bool click(std::string_view control) { return act(control, Input::Kind::click); }
-  bool select(std::string_view option) { return click(option); }
   bool press(std::string_view label) { return act(label, Input::Kind::press); }
   bool release(std::string_view label) { return act(label, Input::Kind::release_elsewhere); }
   bool open_folder(std::string_view folder_list, std::string_view path) {
@@ -82,21 +74,13 @@ class HeadlessForm : public StateForm {
   bool press_key(Key key) { return takes_input() && this->key(key); }
   bool close_box();
 
-  // What the user sees.
-  std::uint32_t fore_color(std::string_view control) const { return state().row(control).color; }
-  bool underlined(std::string_view control) const { return state().row(control).underline; }
-  std::string highlighted_folder(std::string_view folder_list) const {
-    return state().row(folder_list).highlighted;
-  }
-  // The frame on top among parent's frames.
-  std::string front(std::string_view parent) const { return state().front(parent); }
-  std::string focused() const { return state().focus(); }
-  // How many times a frame actually moved in the stacking order.
+  // What the user sees is state(); this is how many times a frame actually moved in the stacking
+  // order.
   int restacks() const { return restacks_; }
 
  private:
-  friend class HeadlessToolkit;
   using Input = FormState::Input;
+  friend class HeadlessToolkit;
   void show(const Control*, Shown) override {}
   void show_front(const Control&, const Control*) override { ++restacks_; }
   std::optional<std::string> list_folder(const Control&, std::string_view, bool) override {
@@ -104,17 +88,16 @@ class HeadlessForm : public StateForm {
   }
   std::optional<std::string> unreadable(std::string_view root) override;
   std::int64_t now() const override;
+  HeadlessToolkit& system() const;
   // Shows the window with the focus on its first stop, as the system does.
   void show();
   // The window is up and no modal window stands before it.
   bool takes_input() const;
   bool act(std::string_view control, Input::Kind kind, std::string_view value = {});
 
-  HeadlessToolkit& toolkit_;
   bool loaded_ = true;
   bool shown_ = false;
   int restacks_ = 0;
-  std::uintptr_t handle_;
 };
 
 class HeadlessToolkit : public Toolkit {
@@ -125,10 +108,12 @@ class HeadlessToolkit : public Toolkit {
   void show(Form& form) override;
   void show_modal(Form& form) override;
   Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
-  [[noreturn]] void end_program() override;
+  [[noreturn]] void end_program() override { throw ProgramEnded{}; }
   std::string program_folder() const override { return program_folder_; }
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
-  void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
+  void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override {
+    shell_requests_.push_back({owner, std::string(verb), std::string(file)});
+  }
   void set_busy(bool busy) override;
 
   // The test's side.
@@ -138,13 +123,15 @@ class HeadlessToolkit : public Toolkit {
   const std::vector<Box>& boxes() const { return boxes_; }
   // What acts as the user while the named window is up modally; each showing takes the next
   // script registered for it.
-  void on_modal(std::string_view layout_name, ModalScript script);
+  void on_modal(std::string_view layout_name, ModalScript script) {
+    modals_[std::string(layout_name)].scripts.push_back(std::move(script));
+  }
   int modal_shows(std::string_view layout_name) const;
+  // Lets the clock run on, firing each timer that falls due on the way, earliest first.
   void advance(int ms);
   std::int64_t now() const { return now_; }
   void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
   void set_drives(std::vector<Drive> drives) { drives_ = std::move(drives); }
-  const std::vector<Drive>& drives() const { return drives_; }
   std::string clipboard() const { return clipboard_; }
   void set_clipboard(std::string text) { clipboard_ = std::move(text); }
   void hold_clipboard(bool held) { clipboard_held_ = held; }
@@ -153,24 +140,25 @@ class HeadlessToolkit : public Toolkit {
   int busy_spans() const { return busy_spans_; }
   bool busy() const { return busy_; }
   HeadlessForm* form(std::string_view layout_name) const;
-  const HeadlessForm* modal() const { return modal_.empty() ? nullptr : modal_.back(); }
 
  private:
   friend class HeadlessForm;
+  struct Modal {
+    std::deque<ModalScript> scripts;
+    int shows = 0;
+  };
   std::vector<HeadlessForm*> forms_;
   std::vector<HeadlessForm*> modal_;
   std::deque<Answer> answers_;
   std::function<Answer(const Box&)> answerer_;
   std::vector<Box> boxes_;
-  std::map<std::string, std::deque<ModalScript>, std::less<>> scripts_;
-  std::map<std::string, int, std::less<>> modal_shows_;
+  std::map<std::string, Modal, std::less<>> modals_;
   std::vector<Drive> drives_{{"C:\\", true}};
   std::string program_folder_ = "C:\\Program";
   std::string clipboard_;
   bool clipboard_held_ = false;
   std::vector<ShellRequest> shell_requests_;
   std::int64_t now_ = 0;
-  std::uintptr_t next_handle_ = 0x1000;
   bool busy_ = false;
   int busy_spans_ = 0;
 };

@@ -38,16 +38,16 @@ struct Rig {
 
 TEST(HeadlessKeys, TheArrowsMoveThroughTheGroupAndEscClicksWithoutTakingTheFocus) {
   Rig rig;
-  EXPECT_EQ(rig.f.focused(), "quit") << "a shown window's focus is on its first stop";
+  EXPECT_EQ(rig.f.state().focus(), "quit") << "a shown window's focus is on its first stop";
   ASSERT_TRUE(rig.f.press_key(Key::tab));
-  EXPECT_EQ(rig.f.focused(), "opt_b");
+  EXPECT_EQ(rig.f.state().focus(), "opt_b");
   ASSERT_TRUE(rig.f.press_key(Key::right));
-  EXPECT_EQ(rig.f.focused(), "opt_a");
+  EXPECT_EQ(rig.f.state().focus(), "opt_a");
   EXPECT_TRUE(rig.f.selected("opt_a"));
   ASSERT_TRUE(rig.f.press_key(Key::left));
   EXPECT_TRUE(rig.f.selected("opt_b"));
   ASSERT_TRUE(rig.f.press_key(Key::escape));
-  EXPECT_EQ(rig.f.focused(), "opt_b");
+  EXPECT_EQ(rig.f.state().focus(), "opt_b");
   EXPECT_EQ(rig.clicks, (std::vector<std::string>{"opt_a", "opt_b", "b_copy"}));
 }
 
@@ -56,9 +56,9 @@ TEST(HeadlessKeys, TheFocusLeavesAPageThatGoesBehind) {
   rig.f.press_key(Key::shift_tab);
   rig.f.press_key(Key::shift_tab);
   rig.f.press_key(Key::shift_tab);
-  ASSERT_EQ(rig.f.focused(), "b_copy");
+  ASSERT_EQ(rig.f.state().focus(), "b_copy");
   rig.f.bring_to_front("page_a");
-  EXPECT_EQ(rig.f.focused(), "a_go");
+  EXPECT_EQ(rig.f.state().focus(), "a_go");
 }
 
 TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) {
@@ -79,7 +79,7 @@ TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) 
 TEST(HeadlessLists, EnterTakesTheDriveTheKeyboardHighlighted) {
   Rig rig;
   rig.ui.set_drives({{"C:\\", true}, {"D:\\", true}});
-  while (rig.f.focused() != "drives") rig.f.press_key(Key::tab);
+  while (rig.f.state().focus() != "drives") rig.f.press_key(Key::tab);
   ASSERT_TRUE(rig.f.highlight_drive("drives", "D:\\"));
   EXPECT_EQ(rig.f.drive("drives"), "C:\\");
   EXPECT_TRUE(rig.clicks.empty());
