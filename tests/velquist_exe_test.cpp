@@ -249,7 +249,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetTokenInformation InitializeSecurityDescriptor OpenProcessToken "
        "SetSecurityDescriptorDacl SetSecurityInfo "},
       {"user32.dll",
-       "BeginPaint CharLowerBuffW FrameRect InflateRect CallWindowProcW CloseClipboard "
+       "AdjustWindowRectEx BeginPaint CharLowerBuffW FrameRect InflateRect CallWindowProcW "
+       "CloseClipboard "
        "CreateWindowExW "
        "DefWindowProcW "
        "DestroyIcon DestroyWindow DispatchMessageW DrawEdge DrawFocusRect DrawTextW "

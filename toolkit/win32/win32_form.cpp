@@ -17,9 +17,16 @@ namespace tk::win32 {
 namespace {
 
 // The form's own class, and those of frames and images, whose behaviour comes from their
-// control's subclass.
+// control's subclass. The form's class carries the icons at the system's DPI, which the system
+// sets as it makes each window: a window at another DPI is given its own.
 void register_classes(const Win32Toolkit& toolkit, WNDPROC form_proc) {
   const HINSTANCE instance = toolkit.instance();
+  const auto icon = [&](int metric) {
+    // Shared: the system keeps one of each for the whole run.
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(toolkit.icon_resource()),
+                                         IMAGE_ICON, GetSystemMetrics(metric),
+                                         GetSystemMetrics(metric), LR_SHARED));
+  };
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
@@ -32,8 +39,11 @@ void register_classes(const Win32Toolkit& toolkit, WNDPROC form_proc) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     if (GetClassInfoExW(instance, name, &existing)) continue;
+    const bool form = proc == form_proc;
     wc.lpfnWndProc = proc;
     wc.lpszClassName = name;
+    wc.hIcon = form ? icon(SM_CXICON) : nullptr;
+    wc.hIconSm = form ? icon(SM_CXSMICON) : nullptr;
     RegisterClassExW(&wc);
   }
 }
@@ -58,9 +68,15 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
       y = mi.rcWork.top;
     }
   }
-  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(),
-                          winapi::widen(layout.caption).c_str(), style, x, y, 100, 100, nullptr,
-                          nullptr, toolkit.instance(), this);
+  // Made at its size for the system's DPI, which most screens have; on another, it is fitted
+  // once it knows its own.
+  const SIZE client = client_size_at(system_dpi());
+  RECT frame{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+  hwnd_ =
+      CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(),
+                      winapi::widen(layout.caption).c_str(), style, x, y, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, toolkit.instance(), this);
   if (hwnd_ == nullptr) {
     throw std::runtime_error("The window cannot be created. " +
                              winapi::system_reason(GetLastError()));
@@ -68,7 +84,7 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
   try {
     dpi_ = window_dpi(hwnd_);
     read_theme();
-    load_icons();
+    if (dpi_ != system_dpi()) load_icons();
     fit_client();
     create_controls();
   } catch (...) {
@@ -193,6 +209,7 @@ void Win32Form::fit_client() {
   const int frame_w = (window.right - window.left) - client.right;
   const int frame_h = (window.bottom - window.top) - client.bottom;
   const SIZE size = client_size_at(dpi_);
+  if (client.right == size.cx && client.bottom == size.cy) return;
   SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + frame_w, size.cy + frame_h,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -54,7 +54,12 @@ constexpr Control broken_rows[] = {
 constexpr Layout broken{"broken", "A window that cannot be built", 1000, 1000, 0, broken_rows};
 
 SIZE icon_size(HWND hwnd, WPARAM which) {
-  const auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  // The window's own icon, or else its class's, as the system draws it.
+  auto icon = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0));
+  if (icon == nullptr) {
+    icon = reinterpret_cast<HICON>(
+        GetClassLongPtrW(hwnd, which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+  }
   ICONINFO info{};
   if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
   BITMAP bm{};
