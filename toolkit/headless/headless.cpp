@@ -17,7 +17,9 @@ HeadlessToolkit& HeadlessForm::system() const { return static_cast<HeadlessToolk
 std::int64_t HeadlessForm::now() const { return system().now(); }
 
 void HeadlessForm::unload() {
-  if (loaded_ && raise_close_request()) loaded_ = shown_ = false;
+  if (!loaded_ || !raise_close_request()) return;
+  loaded_ = false;
+  shown_ = false;
 }
 
 void HeadlessForm::show() {
@@ -47,8 +49,9 @@ bool HeadlessForm::close_box() {
 
 std::optional<std::string> HeadlessForm::unreadable(std::string_view root) {
   for (const Drive& d : system().drives_) {
-    if (d.root == root)
-      return d.readable ? std::nullopt : std::optional("The device is not ready.");
+    if (d.root != root) continue;
+    if (d.readable) return std::nullopt;
+    return "The device is not ready.";
   }
   throw UnexpectedUi("no drive " + std::string(root));
 }
