@@ -61,7 +61,11 @@ FileError system_error(int code);
 // on Windows, which sends the user to the administrator for nothing.
 inline FileError folder_not_file() { return {FileFault::folder, "This is a folder, not a file."}; }
 
-// Paths are UTF-8 and use backslashes; the POSIX build reads them as slashes.
+// This system's separator between a folder and what it holds: a backslash on Windows; a slash on
+// Linux, where a backslash is a character of a file name like any other.
+extern const char folder_separator;
+
+// Paths are UTF-8, in this system's own form: nothing in them is translated.
 FileStatus read_whole_file(const std::string& path, std::string& contents);
 
 // The steps of an atomic rewrite, named so that tests can make any one of them fail (the

@@ -47,14 +47,10 @@ std::optional<std::string> entry_ignoring_case(const std::string& folder, std::s
   return found;
 }
 
-// The path in the system's form. The game's files are named as Windows names them, where case
-// does not count ("Data\Vehicles.ide" is "data\vehicles.ide"); where the exact path is missing,
-// each missing part is the entry whose name differs from it only in case, as Wine finds it for
-// the game.
-std::string native_path(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
+// The game's files are named as Windows names them, where case does not count ("Data/Vehicles.ide"
+// is "data/vehicles.ide"); where the exact path is missing, each missing part is the entry whose
+// name differs from it only in case, as Wine finds it for the game.
+std::string native_path(const std::string& path) {
   if (exists(path)) return path;
   std::string walked;
   std::size_t pos = 0;
@@ -122,6 +118,8 @@ Split split(const std::string& path) {
 }
 
 }  // namespace
+
+extern const char folder_separator = '/';
 
 FileError system_error(int code) {
   FileFault fault = FileFault::other;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "patch/data_file.h"
+#include "patch/module1.h"
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 
@@ -19,7 +20,7 @@ using testing::GameFolder;
 constexpr uid_t nobody = 65534;
 
 std::string path_of(const GameFolder& game, std::string_view name) {
-  return game.game_path() + "\\data\\" + std::string(name);
+  return full_path(game.game_path(), "\\data\\" + std::string(name));
 }
 
 // The game's folders and files as a Windows copy of the game may name them; the program asks

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "patch/module1.h"
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 
@@ -16,7 +17,7 @@ namespace {
 using testing::GameFolder;
 
 std::string path_of(const GameFolder& game, std::string_view name) {
-  return game.game_path() + "\\data\\" + std::string(name);
+  return full_path(game.game_path(), "\\data\\" + std::string(name));
 }
 
 TEST(ReadWholeFile, ReadsEveryByte) {
@@ -37,7 +38,7 @@ TEST(ReadWholeFile, MissingFileOrFolderIsNotFound) {
   EXPECT_EQ(file->fault, FileFault::not_found);
   EXPECT_FALSE(file->reason.empty());
   EXPECT_TRUE(got.empty());
-  const FileStatus folder = read_whole_file(game.game_path() + "\\nodata\\x.dat", got);
+  const FileStatus folder = read_whole_file(full_path(game.game_path(), "\\nodata\\x.dat"), got);
   ASSERT_TRUE(folder);
   EXPECT_EQ(folder->fault, FileFault::not_found);
 }
@@ -256,7 +257,7 @@ TEST(FileReplacement, ARunningRewritesTemporaryIsNotTakenForLitter) {
 
 TEST(FileReplacement, MissingFolderFailsCleanly) {
   GameFolder game;
-  const FileStatus error = replace(game.game_path() + "\\nodata\\a.dat", "x");
+  const FileStatus error = replace(full_path(game.game_path(), "\\nodata\\a.dat"), "x");
   ASSERT_TRUE(error);
   EXPECT_EQ(error->fault, FileFault::not_found);
 }

@@ -161,6 +161,8 @@ DWORD rename_by_handle(HANDLE file, const std::wstring& target) {
 
 }  // namespace
 
+extern const char folder_separator = '\\';
+
 FileError system_error(int code) {
   FileFault fault = FileFault::other;
   switch (static_cast<DWORD>(code)) {

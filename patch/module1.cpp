@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "patch/data_file.h"
 #include "patch/rewrite_file.h"
 #include "toolkit/toolkit.h"
 
@@ -49,12 +50,19 @@ std::string capitalised(std::string text) {
 
 }  // namespace
 
+std::string full_path(std::string_view folder, std::string_view rel_path) {
+  if (folder_separator == '\\') return std::string(folder) + std::string(rel_path);
+  return shown_path(folder, rel_path);
+}
+
 std::string shown_path(std::string_view folder, std::string_view rel_path) {
-  // A Linux folder, below "/", is shown with its own separator throughout.
-  const char separator = folder.starts_with('/') ? '/' : '\\';
+  // Only the program's own names are written with backslashes; the folder is the system's.
   std::string rel(rel_path);
-  std::replace(rel.begin(), rel.end(), '\\', separator);
-  if (folder.ends_with(separator) && rel.starts_with(separator)) rel.erase(0, 1);
+  std::replace(rel.begin(), rel.end(), '\\', folder_separator);
+  if (rel.starts_with(folder_separator) &&
+      (folder.ends_with(folder_separator) || (folder.empty() && folder_separator == '/'))) {
+    rel.erase(0, 1);
+  }
   return std::string(folder) + rel;
 }
 
@@ -100,9 +108,10 @@ void Module1::reset(Target target) {
 
 void Module1::replace_line(std::string rel_path, std::string key, std::string new_line) {
   if (key.empty()) {
-    ui_.message_box(failure_prompt(rel_path, {FileFault::other,
-                                              "No key was given, so every line would match."}),
-                    tk::BoxKind::ok_warning, "Error");
+    ui_.message_box(
+        failure_prompt(shown_path("", rel_path),
+                       {FileFault::other, "No key was given, so every line would match."}),
+        tk::BoxKind::ok_warning, "Error");
     return;
   }
   FileStatus error;
@@ -112,14 +121,11 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     if (game_path.empty()) {
       // The relative path alone would be read against the current drive's root: a file the
       // player never chose.
-      shown = rel_path;
+      shown = shown_path("", rel_path);
       error = FileError{FileFault::no_folder, "No game folder was chosen."};
       continue;
     }
-    // On Linux the path the system reads is the one shown, so that a backslash in a folder's
-    // name is not taken for a separator.
-    const std::string path =
-        game_path.starts_with('/') ? shown_path(game_path, rel_path) : game_path + rel_path;
+    const std::string path = full_path(game_path, rel_path);
     shown = shown_path(game_path, rel_path);
     std::size_t replaced = 0;
     {

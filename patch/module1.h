@@ -11,9 +11,14 @@ class Toolkit;
 
 namespace vq {
 
-// A full path as the system reads it, for the user's eyes, in the folder's own separators: a
-// folder that ends in a separator (a drive's root, "/") and a relative path that begins with one
-// meet in a single separator.
+// The file a data target's relative path ("\\data\\handling.cfg") names below folder, as the
+// system reads it: on Windows the two joined as they stand; on Linux the relative path in
+// slashes, and not a byte of the folder's name translated, backslashes included.
+std::string full_path(std::string_view folder, std::string_view rel_path);
+
+// The same for the user's eyes, in this system's separators: a folder that ends in a separator (a
+// drive's root, "/") and a relative path that begins with one meet in a single separator; with no
+// folder, the relative path as this system writes one ("data/handling.cfg" on Linux).
 std::string shown_path(std::string_view folder, std::string_view rel_path);
 
 // One of the four game data files the mod rewrites.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "patch/module1.h"
 #include "tests/game_folder.h"
@@ -150,9 +152,9 @@ TEST(ReplaceLine, NoFolderChosenAsksTwiceThenReportsTheError) {
   const Box box = rig.only_box();
   EXPECT_EQ(box.title, "Error");
   EXPECT_EQ(box.kind, tk::BoxKind::ok_warning);
-  EXPECT_TRUE(
-      box.prompt.starts_with("Could not rewrite the file\n\\data\\carmods.dat\n\n"
-                             "No game folder was chosen."))
+  EXPECT_TRUE(box.prompt.starts_with("Could not rewrite the file\n" +
+                                     shown_path("", "\\data\\carmods.dat") +
+                                     "\n\nNo game folder was chosen."))
       << box.prompt;
   EXPECT_NE(box.prompt.find("Press the button again"), std::string::npos);
   EXPECT_EQ(box.prompt.find("once in each run"), std::string::npos) << "the next press asks";
@@ -244,12 +246,69 @@ TEST(ReplaceLine, AFolderEndingInASeparatorIsShownWithOne) {
                                        "missing.dat\n"),
             std::string::npos)
       << rig.only_box().prompt;
-  EXPECT_EQ(shown_path("C:\\", "\\data\\handling.cfg"), "C:\\data\\handling.cfg");
-  EXPECT_EQ(shown_path("C:\\Games", "\\data\\handling.cfg"), "C:\\Games\\data\\handling.cfg");
-  EXPECT_EQ(shown_path("/home/deck/GTA San Andreas", "\\data\\handling.cfg"),
-            "/home/deck/GTA San Andreas/data/handling.cfg");
-  EXPECT_EQ(shown_path("/", "\\data\\handling.cfg"), "/data/handling.cfg");
 }
+
+// The folder is the system's and stands as it is; only the program's own names change their
+// separators, and only on Linux.
+TEST(ReplaceLine, JoinsTheFolderAndTheDataFilesNameInThisSystemsSeparators) {
+  struct Row {
+    const char* folder;
+    const char* full;
+    const char* shown;
+  };
+#ifdef _WIN32
+  const Row rows[] = {
+      {"C:\\", "C:\\\\data\\handling.cfg", "C:\\data\\handling.cfg"},
+      {"C:\\Games", "C:\\Games\\data\\handling.cfg", "C:\\Games\\data\\handling.cfg"},
+      {"", "\\data\\handling.cfg", "\\data\\handling.cfg"},
+  };
+#else
+  const Row rows[] = {
+      {"/home/deck/GTA San Andreas", "/home/deck/GTA San Andreas/data/handling.cfg",
+       "/home/deck/GTA San Andreas/data/handling.cfg"},
+      {"/", "/data/handling.cfg", "/data/handling.cfg"},
+      {"/home/deck/Games\\SA", "/home/deck/Games\\SA/data/handling.cfg",
+       "/home/deck/Games\\SA/data/handling.cfg"},
+      {"/srv/C:\\", "/srv/C:\\/data/handling.cfg", "/srv/C:\\/data/handling.cfg"},
+      {"", "data/handling.cfg", "data/handling.cfg"},
+  };
+#endif
+  for (const Row& row : rows) {
+    EXPECT_EQ(full_path(row.folder, "\\data\\handling.cfg"), row.full) << row.folder;
+    EXPECT_EQ(shown_path(row.folder, "\\data\\handling.cfg"), row.shown) << row.folder;
+  }
+}
+
+#ifndef _WIN32
+// "Games\SA" is one folder on Linux, with a backslash in its name, and "Games/SA" beside it
+// another: each chosen in turn, only its own file changes, and the boxes name it.
+TEST(ReplaceLine, AFolderWithABackslashInItsNameIsThatFolder) {
+  GameFolder base("Games");
+  const std::filesystem::path twin = base.data().parent_path() / "SA" / "data";
+  const std::filesystem::path backslashed =
+      base.data().parent_path().parent_path() / "Games\\SA" / "data";
+  for (const auto& data : {twin, backslashed}) std::filesystem::create_directories(data);
+  const auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const auto& [chosen, other] : {std::pair{backslashed, twin}, std::pair{twin, backslashed}}) {
+    for (const auto& data : {twin, backslashed}) {
+      std::ofstream(data / "handling.cfg", std::ios::binary) << "STALLION stock\r\n";
+    }
+    HeadlessToolkit ui;
+    Module1 m(ui);
+    m.load_profile();
+    m.game_path = chosen.parent_path().string();
+    ui.answer(tk::Answer::ok);
+    m.replace_line("\\data\\handling.cfg", "STALLION", "STALLION new");
+    ASSERT_EQ(ui.boxes().size(), 1u) << ui.boxes().back().prompt;
+    EXPECT_EQ(ui.boxes()[0].prompt, "Done!");
+    EXPECT_EQ(read(chosen / "handling.cfg"), "STALLION new\r\n") << chosen;
+    EXPECT_EQ(read(other / "handling.cfg"), "STALLION stock\r\n") << other;
+  }
+}
+#endif
 
 TEST(InstallAndReset, UseEachTargetsFileKeyAndLinesAndTouchNoOtherFile) {
   Rig rig;
