@@ -111,6 +111,9 @@ class FileReplacement {
   // The pieces one after another, in as few calls to the system as it allows.
   FileStatus write(std::span<const std::string_view> pieces);
   FileStatus commit();
+  // After a commit, what the new file could not keep of the old one (its owner, its group, its
+  // other names), each in plain words with what puts it back; nothing where it kept everything.
+  const std::vector<std::string>& cautions() const;
 
   struct Impl;
 

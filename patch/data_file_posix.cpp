@@ -1,8 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <string_view>
 
 #include "patch/data_file.h"
+#include "patch/posix_access.h"
 #include "patch/replacement.h"
 
 namespace vq {
@@ -117,6 +121,70 @@ Split split(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+std::string user_name(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(uid);
+}
+
+std::string group_name(gid_t gid) {
+  group entry{};
+  group* found = nullptr;
+  char buffer[4096];
+  if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->gr_name;
+  }
+  return std::to_string(gid);
+}
+
+// A path as a shell takes it, for the commands the cautions give.
+std::string quoted(const std::string& path) {
+  std::string out = "'";
+  for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+constexpr const char* acl_attribute = "system.posix_acl_access";
+
+// The value of one extended attribute of a file; nothing where it has none or it cannot be read.
+std::optional<std::string> attribute(const std::string& file, const char* name) {
+  for (int tries = 0; tries < 3; ++tries) {
+    const ssize_t size = ::getxattr(file.c_str(), name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::getxattr(file.c_str(), name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    // It grew meanwhile: ask again.
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The names of a file's extended attributes; none where the file system keeps none.
+std::vector<std::string> attribute_names(const std::string& file) {
+  std::vector<std::string> names;
+  const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
+  if (size <= 0) return names;
+  std::string list(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::listxattr(file.c_str(), list.data(), list.size());
+  if (got <= 0) return names;
+  list.resize(static_cast<std::size_t>(got));
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return names;
+}
+
 }  // namespace
 
 extern const char folder_separator = '/';
@@ -132,7 +200,8 @@ FileError system_error(int code) {
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
-  Fd fd(::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+  const std::string file = native_path(path);
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return system_error(errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
@@ -159,6 +228,7 @@ struct System::Impl {
   Fd fd;  // the temporary file, locked until it is in place
   bool exists = false;
   struct stat original {};
+  unsigned granted = 0;  // what this process may do with the old file: 4 read, 2 write, 1 run
   bool committed = false;
 
   bool fails(WriteStep step) const { return inject && inject(step); }
@@ -185,6 +255,10 @@ FileStatus System::examine(bool& exists) {
   }
   // As the system would judge this process, not as the owner of the folder might.
   if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);
+  const auto may = [&](int what) {
+    return ::faccessat(AT_FDCWD, d.target.c_str(), what, AT_EACCESS) == 0;
+  };
+  d.granted = (may(R_OK) ? 4u : 0u) | 2u | (may(X_OK) ? 1u : 0u);
   return std::nullopt;
 }
 
@@ -255,20 +329,76 @@ FileStatus System::flush() {
   return std::nullopt;
 }
 
-void System::carry() {
+void System::carry(std::vector<std::string>& cautions) {
   Impl& d = *impl_;
+  const int fd = d.fd.get();
   if (!d.exists) {
-    ::fchmod(d.fd.get(), 0644);
+    ::fchmod(fd, 0644);
     return;
   }
   if (d.fails(WriteStep::carry_access)) return;
-  ::fchmod(d.fd.get(), d.original.st_mode & 07777);
-  // Only a privileged process may give a file away; others keep the file as their own.
-  if (d.original.st_uid != ::geteuid() || d.original.st_gid != ::getegid()) {
-    if (::fchown(d.fd.get(), d.original.st_uid, d.original.st_gid) == 0) {
-      // A change of owner drops the set-id bits; they come back.
-      ::fchmod(d.fd.get(), d.original.st_mode & 07777);
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return;
+  // The group on its own, since a member of it may give it; the owner only a privileged process.
+  const bool group_kept = now.st_gid == d.original.st_gid ||
+                          ::fchown(fd, static_cast<uid_t>(-1), d.original.st_gid) == 0;
+  const bool owner_kept = now.st_uid == d.original.st_uid ||
+                          ::fchown(fd, d.original.st_uid, static_cast<gid_t>(-1)) == 0;
+  posix::Access old{d.original.st_mode & 07777u, std::nullopt};
+  if (const auto bytes = attribute(d.target, acl_attribute)) old.acl = posix::parse_acl(*bytes);
+  const posix::Access carried = posix::narrowed(old, owner_kept, group_kept, d.granted);
+  // A list that the folder's default gave the new file is not the old file's.
+  if (!carried.acl) ::fremovexattr(fd, acl_attribute);
+  // After the owner: a change of owner drops the set-id bits.
+  ::fchmod(fd, carried.mode);
+  if (carried.acl) {
+    const std::string bytes = posix::acl_bytes(*carried.acl);
+    if (::fsetxattr(fd, acl_attribute, bytes.data(), bytes.size(), 0) != 0) {
+      ::fchmod(fd, posix::mode_without_acl(carried));
+      cautions.push_back(
+          "its access list could not be carried to the new file: the accounts and groups it "
+          "named now have only what the file's group and everyone else have. Set it again with "
+          "setfacl.");
     }
+  }
+  std::string lost;
+  for (const std::string& name : attribute_names(d.target)) {
+    // The access list is carried above; the other system ones are the file system's own.
+    if (name.starts_with("system.")) continue;
+    const std::optional<std::string> value = attribute(d.target, name.c_str());
+    const bool kept = value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+    // The security labels are the system's to give; a user may lose only what was the user's.
+    if (!kept && name.starts_with("user.")) lost += (lost.empty() ? "" : ", ") + name;
+  }
+  if (!lost.empty()) {
+    cautions.push_back("its extended attributes " + lost +
+                       " could not be carried to the new file, which does not have them.");
+  }
+  const std::string target = quoted(d.target);
+  if (!owner_kept) {
+    cautions.push_back("it now belongs to " + user_name(now.st_uid) + " instead of " +
+                       user_name(d.original.st_uid) +
+                       ": only an administrator may give a file to another account, so " +
+                       user_name(d.original.st_uid) +
+                       " now has only the access of the file's group and of everyone else. To "
+                       "give it back: sudo chown " +
+                       user_name(d.original.st_uid) + " " + target);
+  }
+  if (!group_kept) {
+    cautions.push_back("its group is now " + group_name(now.st_gid) + " instead of " +
+                       group_name(d.original.st_gid) +
+                       ", which this account is not a member of; the new group has only what "
+                       "everyone else has. To put it back: sudo chgrp " +
+                       group_name(d.original.st_gid) + " " + target);
+  }
+  if (d.original.st_nlink > 1) {
+    const auto others = static_cast<unsigned long>(d.original.st_nlink - 1);
+    cautions.push_back(
+        "the file had " + std::to_string(others) + " other name" + (others == 1 ? "" : "s") +
+        " (a hard link, as mod managers make), and " + (others == 1 ? "it keeps" : "they keep") +
+        " the old content: Velquist writes a new file and puts it in the old one's place, so "
+        "that the file is never half written. Link the other names to it again (ln -f " +
+        target + " <other name>) where they should show the change.");
   }
 }
 

@@ -1,14 +1,19 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "patch/data_file.h"
 #include "patch/module1.h"
+#include "patch/posix_access.h"
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 
@@ -100,6 +105,137 @@ TEST(RewriteOnPosix, RefusesAFileTheProcessMayNotWriteInAFolderItMay) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the rewrite did not say access denied";
   EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
   EXPECT_EQ(game.data_entries(), 1u);
+}
+
+constexpr uid_t player = 60001;
+constexpr gid_t games = 60010;
+
+// Runs check in a child process as the player, a member of the group games alone, and passes on
+// its exit code: 0 for all well, else what went wrong.
+int as_player(const std::function<int()>& check) {
+  const pid_t child = ::fork();
+  if (child < 0) return 100;
+  if (child == 0) {
+    if (::setgroups(1, &games) != 0 || ::setgid(player) != 0 || ::setuid(player) != 0) ::_exit(101);
+    ::_exit(check());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 102;
+  return WEXITSTATUS(status);
+}
+
+// A game folder every account may walk and write in, as a shared one is.
+void open_to_all(const GameFolder& game) {
+  for (auto folder = game.data(); folder != std::filesystem::temp_directory_path();
+       folder = folder.parent_path()) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
+  }
+}
+
+struct Stat {
+  explicit Stat(const std::filesystem::path& path) { ok = ::stat(path.c_str(), &st) == 0; }
+  bool ok;
+  struct stat st {};
+};
+
+// A member of the file's group rewrites a file of another account's: the group stays, and so
+// does every bit of the mode; the owner cannot, and a caution says so and how to give it back.
+TEST(RewriteOnPosix, AMemberKeepsTheGroupAndSaysWhoNoLongerOwnsTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second account to own the file";
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  open_to_all(game);
+  const std::string file = game.file("a.dat").string();
+  ASSERT_EQ(::chown(file.c_str(), nobody, games), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const int verdict = as_player([&] {
+    Rewritten done;
+    if (rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW", {}, &done)) return 1;
+    if (done.cautions.size() != 1) return 2;
+    const std::string& caution = done.cautions[0];
+    if (caution.find("instead of nobody") == std::string::npos) return 3;
+    if (caution.find("sudo chown nobody '" + file + "'") == std::string::npos) return 4;
+    return 0;
+  });
+  EXPECT_EQ(verdict, 0);
+  const Stat after(game.file("a.dat"));
+  ASSERT_TRUE(after.ok);
+  EXPECT_EQ(after.st.st_gid, games);
+  EXPECT_EQ(after.st.st_uid, player);
+  EXPECT_EQ(after.st.st_mode & 07777, 0664u);
+  EXPECT_EQ(game.read("a.dat"), "NEW\r\n");
+}
+
+// The file's access list and its extended attributes go with it, so that nobody gains or loses
+// a right: a named user keeps write, and the owning group does not gain the mask's.
+TEST(RewriteOnPosix, CarriesTheAccessListAndTheExtendedAttributes) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  const std::string file = game.file("a.dat").string();
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const std::vector<posix::AclEntry> acl = {{posix::acl_user_obj, 6, 0xFFFFFFFF},
+                                            {posix::acl_user, 6, nobody},
+                                            {posix::acl_group_obj, 4, 0xFFFFFFFF},
+                                            {posix::acl_mask, 6, 0xFFFFFFFF},
+                                            {posix::acl_other, 4, 0xFFFFFFFF}};
+  const std::string bytes = posix::acl_bytes(acl);
+  if (::setxattr(file.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) != 0 ||
+      ::setxattr(file.c_str(), "user.origin", "mod manager", 11, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists or user attributes here";
+  }
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW", {}, &done));
+  EXPECT_TRUE(done.cautions.empty());
+  char got[256];
+  const ssize_t n = ::getxattr(file.c_str(), "system.posix_acl_access", got, sizeof got);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(posix::parse_acl(std::string_view(got, static_cast<std::size_t>(n))), acl);
+  const ssize_t m = ::getxattr(file.c_str(), "user.origin", got, sizeof got);
+  EXPECT_EQ(std::string(got, static_cast<std::size_t>(std::max<ssize_t>(m, 0))), "mod manager");
+  const Stat after(game.file("a.dat"));
+  EXPECT_EQ(after.st.st_mode & 07777, 0664u) << "the group bits are the list's mask";
+  EXPECT_EQ(game.read("a.dat"), "NEW\r\n");
+}
+
+// A list the folder's default would give a new file is not the old file's.
+TEST(RewriteOnPosix, AFileWithoutAListGetsNoneFromItsFolder) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  ASSERT_EQ(::chmod(game.file("a.dat").c_str(), 0640), 0);
+  const std::string defaults = posix::acl_bytes({{posix::acl_user_obj, 7, 0xFFFFFFFF},
+                                                 {posix::acl_user, 7, nobody},
+                                                 {posix::acl_group_obj, 7, 0xFFFFFFFF},
+                                                 {posix::acl_mask, 7, 0xFFFFFFFF},
+                                                 {posix::acl_other, 7, 0xFFFFFFFF}});
+  if (::setxattr(game.data().c_str(), "system.posix_acl_default", defaults.data(), defaults.size(),
+                 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists here";
+  }
+  ASSERT_FALSE(rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW"));
+  EXPECT_LT(::getxattr(game.file("a.dat").c_str(), "system.posix_acl_access", nullptr, 0), 0);
+  EXPECT_EQ(Stat(game.file("a.dat")).st.st_mode & 07777, 0640u);
+}
+
+// A second name of the file keeps the old bytes, as after any replacement by rename, and the
+// rewrite says so rather than pretending both names changed.
+TEST(RewriteOnPosix, SaysThatAHardLinksOtherNameKeepsTheOldContent) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION old\r\n");
+  std::error_code no_links;
+  std::filesystem::create_hard_link(game.file("handling.cfg"), game.file("elsewhere.cfg"),
+                                    no_links);
+  if (no_links) GTEST_SKIP() << "no hard links here: " << no_links.message();
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW", {}, &done));
+  ASSERT_EQ(done.cautions.size(), 1u);
+  EXPECT_NE(done.cautions[0].find("1 other name"), std::string::npos) << done.cautions[0];
+  EXPECT_NE(done.cautions[0].find("ln -f"), std::string::npos) << done.cautions[0];
+  EXPECT_EQ(game.read("handling.cfg"), "NEW\r\n");
+  EXPECT_EQ(game.read("elsewhere.cfg"), "STALLION old\r\n");
+  Rewritten again;
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEWER", {}, &again));
+  EXPECT_TRUE(again.cautions.empty()) << "one name now";
 }
 
 }  // namespace

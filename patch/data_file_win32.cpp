@@ -463,7 +463,8 @@ FileStatus System::flush() {
   return std::nullopt;
 }
 
-void System::carry() {
+// ReplaceFileW keeps no more than this either, and says nothing of it.
+void System::carry(std::vector<std::string>&) {
   Impl& d = *impl_;
   if (d.have_original) {
     // The new file takes the old one's place in every way the user can see: hidden, archive and

@@ -127,18 +127,22 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     }
     const std::string path = full_path(game_path, rel_path);
     shown = shown_path(game_path, rel_path);
-    std::size_t replaced = 0;
+    Rewritten done;
     {
       // A large file takes a moment.
       const tk::Busy busy(ui_);
-      error = rewrite_file(path, key, new_line, {}, &replaced);
+      error = rewrite_file(path, key, new_line, {}, &done);
     }
     if (!error) {
       ui_.message_box("Done!", tk::BoxKind::ok_information, "Done!");
-      if (replaced == 0) {
+      if (done.replaced == 0) {
         ui_.message_box("No line of the file\n" + shown + "\nbegins with \"" + key +
                             "\": it has no line for the " + capitalised(model_name) +
                             ", so nothing in it changed.",
+                        tk::BoxKind::ok_warning, "Caution");
+      }
+      for (const std::string& caution : done.cautions) {
+        ui_.message_box("The file\n" + shown + "\nwas rewritten, but " + caution,
                         tk::BoxKind::ok_warning, "Caution");
       }
       if (const auto copy = virtual_store_copy(path)) {

@@ -280,6 +280,28 @@ TEST(ReplaceLine, JoinsTheFolderAndTheDataFilesNameInThisSystemsSeparators) {
 }
 
 #ifndef _WIN32
+// What the new file could not keep of the old one follows "Done!" in a caution of its own.
+TEST(ReplaceLine, SaysWhatTheNewFileCouldNotKeep) {
+  Rig rig;
+  rig.game.write("handling.cfg", "STALLION stock\r\n");
+  std::error_code no_links;
+  std::filesystem::create_hard_link(rig.game.file("handling.cfg"), rig.game.file("staged.cfg"),
+                                    no_links);
+  if (no_links) GTEST_SKIP() << "no hard links here: " << no_links.message();
+  rig.ui.answer(tk::Answer::ok);
+  rig.ui.answer(tk::Answer::ok);
+  rig.m.install(Target::han);
+  ASSERT_EQ(rig.ui.boxes().size(), 2u);
+  EXPECT_EQ(rig.ui.boxes()[0].prompt, "Done!");
+  const Box& caution = rig.ui.boxes()[1];
+  EXPECT_EQ(caution.title, "Caution");
+  EXPECT_EQ(caution.kind, tk::BoxKind::ok_warning);
+  EXPECT_TRUE(caution.prompt.starts_with("The file\n" +
+                                         shown_path(rig.game.game_path(), "\\data\\handling.cfg") +
+                                         "\nwas rewritten, but the file had 1 other name"))
+      << caution.prompt;
+}
+
 // "Games\SA" is one folder on Linux, with a backslash in its name, and "Games/SA" beside it
 // another: each chosen in turn, only its own file changes, and the boxes name it.
 TEST(ReplaceLine, AFolderWithABackslashInItsNameIsThatFolder) {

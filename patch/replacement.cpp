@@ -54,6 +54,7 @@ struct FileReplacement::Impl {
 
   FaultInjector inject;
   replacement::System system;
+  std::vector<std::string> cautions;
 };
 
 FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists)
@@ -96,10 +97,12 @@ FileStatus FileReplacement::commit() {
   if (d.fails(WriteStep::flush)) return injected();
   if (FileStatus error = d.system.flush()) return error;
   if (d.fails(WriteStep::carry)) return injected();
-  d.system.carry();
+  d.system.carry(d.cautions);
   if (d.fails(WriteStep::replace)) return injected();
   return d.system.replace();
 }
+
+const std::vector<std::string>& FileReplacement::cautions() const { return impl_->cautions; }
 
 std::vector<std::string> leftover_temporaries(const std::string& path) {
   return replacement::System(path, AccessLists::of_the_system, {}).temporaries();

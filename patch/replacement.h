@@ -48,8 +48,9 @@ class System {
   FileStatus write(std::span<const std::string_view> pieces);
   FileStatus flush();
   // Gives the new file what the file system keeps of the old one's (attributes, times, access,
-  // owner) as far as it lets this process; what it refuses leaves the folder's defaults.
-  void carry();
+  // owner) as far as it lets this process; what it refuses leaves the folder's defaults, or less,
+  // and where that leaves someone less than before, cautions says so.
+  void carry(std::vector<std::string>& cautions);
   // Puts the temporary file in the target's place in one step.
   FileStatus replace();
 

@@ -13,7 +13,7 @@ bool utf16_text(std::string_view content) {
 }
 
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
-                   FaultInjector inject, std::size_t* replaced) {
+                   FaultInjector inject, Rewritten* done) {
   std::string content;
   if (FileStatus error = read_whole_file(path, content)) {
     if (error->fault != FileFault::not_found) return error;
@@ -40,7 +40,7 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   if (write_error) return write_error;
   if (FileStatus error = replacement.commit()) return error;
   // Every block was written, so the count is there.
-  if (replaced != nullptr) *replaced = *lines;
+  if (done != nullptr) *done = {*lines, replacement.cautions()};
   return std::nullopt;
 }
 
@@ -100,9 +100,9 @@ Refusal refusal_of(std::string_view path, const Places& places) {
 }
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
-                        FaultInjector inject, std::size_t* replaced) {
+                        FaultInjector inject, Rewritten* done) {
   try {
-    return attempt(path, key, new_line, std::move(inject), replaced);
+    return attempt(path, key, new_line, std::move(inject), done);
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
     return FileError{FileFault::other, "There is not enough memory to rewrite the file."};

@@ -2,17 +2,24 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "patch/data_file.h"
 
 namespace vq {
 
+// What a rewrite that succeeded did: the number of lines it replaced, and what the new file could
+// not keep of the old one, for the user to hear.
+struct Rewritten {
+  std::size_t replaced = 0;
+  std::vector<std::string> cautions;
+};
+
 // One attempt at a rewrite: reads the whole file, replaces the lines that begin with key, and
 // puts the result in the file's place atomically. Shows nothing; running out of memory anywhere
-// in it is an error like any other. Where replaced is given, it gets the number of lines
-// replaced.
+// in it is an error like any other. Where done is given, it says what the rewrite did.
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
-                        FaultInjector inject = {}, std::size_t* replaced = nullptr);
+                        FaultInjector inject = {}, Rewritten* done = nullptr);
 
 // What the error box says when a rewrite of path failed: the system's reason, what the user can
 // do about it, and that the file was not changed.

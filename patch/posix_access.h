@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patch/data_file.h"
+
+// What a Linux file's access is made of, as plain values, so that what a rewrite carries to the
+// new file is decided where a test can see every case.
+namespace vq::posix {
+
+// One entry of an access list as the kernel keeps it in "system.posix_acl_access".
+struct AclEntry {
+  std::uint16_t tag;
+  std::uint16_t perm;  // 4 read, 2 write, 1 execute
+  std::uint32_t id;    // the user or group of a named entry
+  bool operator==(const AclEntry&) const = default;
+};
+inline constexpr std::uint16_t acl_user_obj = 0x01;
+inline constexpr std::uint16_t acl_user = 0x02;
+inline constexpr std::uint16_t acl_group_obj = 0x04;
+inline constexpr std::uint16_t acl_group = 0x08;
+inline constexpr std::uint16_t acl_mask = 0x10;
+inline constexpr std::uint16_t acl_other = 0x20;
+
+// The attribute's bytes and back; nothing where they are not an access list of this form.
+std::optional<std::vector<AclEntry>> parse_acl(std::string_view bytes);
+std::string acl_bytes(const std::vector<AclEntry>& entries);
+
+// The old file's access, and what the new one may carry of it when the system lets this account
+// give it neither the old owner nor the old group: the account that now owns it gets no more than
+// it was granted on the old file, and the group that now has it no more than everyone had.
+struct Access {
+  unsigned mode;                             // the permission bits and set-id bits
+  std::optional<std::vector<AclEntry>> acl;  // the access list, where the file has one
+  bool operator==(const Access&) const = default;
+};
+Access narrowed(Access old, bool owner_kept, bool group_kept, unsigned granted);
+
+// The mode that grants no more than the access list did, for a new file the list cannot be put
+// on: the group bits are what the owning group had, not the list's mask.
+unsigned mode_without_acl(const Access& old);
+
+}  // namespace vq::posix
