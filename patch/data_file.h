@@ -29,7 +29,15 @@ enum class Refusal {
   program_files,     // Program Files: an administrator may write there
   protected_folder,  // Documents, Desktop and the rest, which Controlled folder access guards
   network_share,     // a share that does not let this account write
-  unix_permissions   // Linux, or Wine on it: the folder's owner and mode, or a read-only mount
+  unix_permissions,  // Wine on Linux, which cannot tell: the folder's owner and mode, or a mount
+  // Linux itself, told apart by looking at the file and its folder:
+  file_mode,        // the file's own mode does not let its owner, this account, write it
+  another_owner,    // a file of another account (who) that this one may not write
+  closed_folder,    // a folder (of who) that this account may not create files in
+  sticky_folder,    // a sticky folder, where only the file's owner (who) may replace it
+  immutable,        // a file marked immutable or append-only
+  read_only_mount,  // a file system mounted read-only
+  linux_plain       // the file's or the folder's permissions, in a way not told apart above
 };
 
 // A failed file operation, with the operating system's own words for why, and anything the
@@ -39,6 +47,7 @@ struct FileError {
   std::string reason;
   std::string note = {};
   Refusal refusal = Refusal::plain;
+  std::string who = {};  // the account a refusal names, where it names one
 };
 
 // What a refusal of path means, from where it lies: the folders of the system that it may lie

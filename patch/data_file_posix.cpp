@@ -1,8 +1,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -121,6 +123,11 @@ Split split(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+std::string folder_of(const std::string& path) {
+  const std::string folder = split(path).folder;
+  return folder.empty() ? "." : folder;
+}
+
 std::string user_name(uid_t uid) {
   passwd entry{};
   passwd* found = nullptr;
@@ -146,6 +153,40 @@ std::string quoted(const std::string& path) {
   std::string out = "'";
   for (const char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// What can be seen of a refused file and of its folder, so that the advice fits the case.
+posix::Sight look_at(const std::string& file) {
+  posix::Sight sight;
+  sight.me = ::geteuid();
+  struct stat st {};
+  sight.file_exists = ::stat(file.c_str(), &st) == 0;
+  if (sight.file_exists) {
+    sight.file_owner = st.st_uid;
+    sight.file_writable = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    const Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int flags = 0;
+    if (fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
+      sight.immutable = (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    }
+  }
+  const std::string folder = folder_of(file);
+  if (::stat(folder.c_str(), &st) == 0) {
+    sight.folder_owner = st.st_uid;
+    sight.folder_sticky = (st.st_mode & S_ISVTX) != 0;
+  }
+  sight.folder_writable = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  return sight;
+}
+
+// A refusal of the system's, told by whose permissions stand in the way.
+FileError refused(int code, const std::string& file) {
+  FileError error = system_error(code);
+  if (error.fault != FileFault::access_denied) return error;
+  const posix::Told told = posix::tell_refusal(look_at(file));
+  error.refusal = told.refusal;
+  if (told.who) error.who = user_name(*told.who);
+  return error;
 }
 
 constexpr const char* acl_attribute = "system.posix_acl_access";
@@ -195,14 +236,17 @@ FileError system_error(int code) {
   if (code == EACCES || code == EPERM) fault = FileFault::access_denied;
   if (code == EROFS) fault = FileFault::write_protected;
   if (code == ETXTBSY || code == EBUSY) fault = FileFault::in_use;
-  return {fault, std::strerror(code), {}, Refusal::unix_permissions};
+  return {fault,
+          std::strerror(code),
+          {},
+          code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }
 
 FileStatus read_whole_file(const std::string& path, std::string& contents) {
   contents.clear();
   const std::string file = native_path(path);
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return system_error(errno);
+  if (fd.get() < 0) return refused(errno, file);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
   if (S_ISDIR(st.st_mode)) return folder_not_file();
@@ -251,10 +295,12 @@ FileStatus System::examine(bool& exists) {
   }
   exists = d.exists = true;
   if ((d.original.st_mode & 0222) == 0) {
-    return FileError{FileFault::read_only, "The file is read-only.", {}, Refusal::unix_permissions};
+    return FileError{FileFault::read_only, "The file is read-only.", {}, Refusal::file_mode};
   }
   // As the system would judge this process, not as the owner of the folder might.
-  if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) return system_error(errno);
+  if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return refused(errno, d.target);
+  }
   const auto may = [&](int what) {
     return ::faccessat(AT_FDCWD, d.target.c_str(), what, AT_EACCESS) == 0;
   };
@@ -286,7 +332,7 @@ FileStatus System::create(unsigned n, bool& taken) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     taken = errno == EEXIST;
-    return taken ? std::nullopt : FileStatus(system_error(errno));
+    return taken ? std::nullopt : FileStatus(refused(errno, d.target));
   }
   d.fd.adopt(fd);
   d.temp = std::move(name);
@@ -405,7 +451,7 @@ void System::carry(std::vector<std::string>& cautions) {
 FileStatus System::replace() {
   Impl& d = *impl_;
   // The file stays open, and so locked, until it is in place.
-  if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return system_error(errno);
+  if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return refused(errno, d.target);
   d.committed = true;
   // The content is on disk (fsync); the close can report nothing that would change that.
   d.fd.reset();

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -78,35 +81,6 @@ TEST(RewriteOnPosix, KeepsTheModeAndTheOwnerWhereTheProcessMay) {
   EXPECT_EQ(game.read("a.dat"), "NEW\r\n");
 }
 
-// Another user's 0644 file in a folder this process may write: the system would let the process
-// replace the file, but not write it; the rewrite follows the file's own rights.
-TEST(RewriteOnPosix, RefusesAFileTheProcessMayNotWriteInAFolderItMay) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user to own the file";
-  GameFolder game;
-  game.write("a.dat", "STALLION old\r\n");
-  const std::string file = game.file("a.dat").string();
-  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-  std::filesystem::permissions(game.data().parent_path().parent_path(), std::filesystem::perms::all,
-                               std::filesystem::perm_options::add);
-  std::filesystem::permissions(game.data().parent_path(), std::filesystem::perms::all,
-                               std::filesystem::perm_options::add);
-  std::filesystem::permissions(game.data(), std::filesystem::perms::all,
-                               std::filesystem::perm_options::add);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
-    const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
-    ::_exit(error && error->fault == FileFault::access_denied ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the rewrite did not say access denied";
-  EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
-  EXPECT_EQ(game.data_entries(), 1u);
-}
-
 constexpr uid_t player = 60001;
 constexpr gid_t games = 60010;
 
@@ -138,6 +112,73 @@ struct Stat {
   bool ok;
   struct stat st {};
 };
+
+// Each refusal is told by whose permissions stand in the way, with the account it names.
+TEST(RewriteOnPosix, TellsWhosePermissionsStandInTheWay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs accounts to own the files and folders";
+  struct Row {
+    const char* what;
+    uid_t file_owner;
+    unsigned file_mode;
+    unsigned data_mode;  // the data folder, owned by root
+    Refusal refusal;
+    const char* who;
+    const char* advice;
+  };
+  const Row rows[] = {
+      {"another account's 0644 file", nobody, 0644, 0777, Refusal::another_owner, "nobody",
+       "belongs to nobody"},
+      {"the player's file in a folder of root's", player, 0644, 0755, Refusal::closed_folder,
+       "root", "may not create files in the file's folder"},
+      {"another account's 0666 file in a sticky folder", nobody, 0666, 01777,
+       Refusal::sticky_folder, "nobody", "sticky bit"},
+  };
+  for (const Row& row : rows) {
+    GameFolder game;
+    game.write("a.dat", "STALLION old\r\n");
+    open_to_all(game);
+    const std::string file = game.file("a.dat").string();
+    ASSERT_EQ(::chown(file.c_str(), row.file_owner, row.file_owner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), row.file_mode), 0);
+    ASSERT_EQ(::chmod(game.data().c_str(), row.data_mode), 0);
+    const int verdict = as_player([&] {
+      const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
+      if (!error) return 1;
+      if (error->fault != FileFault::access_denied) return 2;
+      if (error->refusal != row.refusal) return 3;
+      if (error->who != row.who) return 4;
+      if (failure_prompt(file, *error).find(row.advice) == std::string::npos) return 5;
+      return 0;
+    });
+    EXPECT_EQ(verdict, 0) << row.what;
+    EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n") << row.what;
+    EXPECT_EQ(game.data_entries(), 1u) << row.what;
+  }
+}
+
+TEST(RewriteOnPosix, AnImmutableFileIsSaidToBeSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may mark a file immutable";
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  const std::string file = game.file("a.dat").string();
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!marked) {
+    ::close(fd);
+    GTEST_SKIP() << "this file system keeps no immutable mark";
+  }
+  const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->refusal, Refusal::immutable);
+  EXPECT_NE(failure_prompt(file, *error).find("chattr -i"), std::string::npos);
+  EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
+}
 
 // A member of the file's group rewrites a file of another account's: the group stays, and so
 // does every bit of the mode; the owner cannot, and a caution says so and how to give it back.

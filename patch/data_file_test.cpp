@@ -174,7 +174,13 @@ TEST(RewriteFile, AWriteProtectedDriveIsSaidToBeSo) {
 #endif
   EXPECT_EQ(error.fault, FileFault::write_protected);
   const std::string prompt = failure_prompt("E:\\data\\handling.cfg", error);
+#ifdef _WIN32
   EXPECT_NE(prompt.find("The drive is write-protected"), std::string::npos) << prompt;
+#else
+  // Linux's read-only mounts are mostly a hibernated Windows' partitions.
+  EXPECT_NE(prompt.find("The drive is mounted read-only"), std::string::npos) << prompt;
+  EXPECT_NE(prompt.find("Fast Startup"), std::string::npos) << prompt;
+#endif
   EXPECT_EQ(prompt.find("read-only attribute"), std::string::npos) << prompt;
 }
 

@@ -101,4 +101,17 @@ unsigned mode_without_acl(const Access& old) {
   return (mode & ~0070u) | (group_perm << 3);
 }
 
+Told tell_refusal(const Sight& s) {
+  if (s.file_exists && s.immutable) return {Refusal::immutable, std::nullopt};
+  if (s.file_exists && !s.file_writable) {
+    if (s.file_owner == s.me) return {Refusal::file_mode, std::nullopt};
+    return {Refusal::another_owner, s.file_owner};
+  }
+  if (!s.folder_writable) return {Refusal::closed_folder, s.folder_owner};
+  if (s.folder_sticky && s.file_exists && s.file_owner != s.me && s.folder_owner != s.me) {
+    return {Refusal::sticky_folder, s.file_owner};
+  }
+  return {Refusal::linux_plain, std::nullopt};
+}
+
 }  // namespace vq::posix

@@ -9,7 +9,7 @@
 #include "patch/data_file.h"
 
 // What a Linux file's access is made of, as plain values, so that what a rewrite carries to the
-// new file is decided where a test can see every case.
+// new file and how a refusal is told are decided where a test can see every case.
 namespace vq::posix {
 
 // One entry of an access list as the kernel keeps it in "system.posix_acl_access".
@@ -43,5 +43,24 @@ Access narrowed(Access old, bool owner_kept, bool group_kept, unsigned granted);
 // The mode that grants no more than the access list did, for a new file the list cannot be put
 // on: the group bits are what the owning group had, not the list's mask.
 unsigned mode_without_acl(const Access& old);
+
+// What a refusal to write a file is, from what can be seen of the file and of its folder.
+struct Sight {
+  bool file_exists = true;
+  unsigned file_owner = 0;
+  bool file_writable = true;  // for this process, as the system judges it
+  bool immutable = false;     // marked immutable or append-only
+  unsigned folder_owner = 0;
+  bool folder_writable = true;  // this process may create and remove files in it
+  bool folder_sticky = false;
+  unsigned me = 0;  // the process's effective user
+};
+// The refusal, and the account it names where it names one (by user id).
+struct Told {
+  Refusal refusal;
+  std::optional<unsigned> who;
+  bool operator==(const Told&) const = default;
+};
+Told tell_refusal(const Sight& sight);
 
 }  // namespace vq::posix

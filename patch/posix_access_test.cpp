@@ -78,5 +78,42 @@ TEST(PosixAccess, AModeForAFileThatCannotHaveTheListGrantsNoMore) {
   EXPECT_EQ(mode_without_acl({0640, std::nullopt}), 0640u);
 }
 
+TEST(PosixAccess, ARefusalIsToldByWhosePermissionsStandInTheWay) {
+  constexpr unsigned me = 1000;
+  constexpr unsigned ann = 1001;
+  struct Row {
+    const char* what;
+    Sight sight;
+    Told told;
+  };
+  const Row rows[] = {
+      {"another account's file",
+       {.file_owner = ann, .file_writable = false, .folder_owner = me, .me = me},
+       {Refusal::another_owner, ann}},
+      {"this account's own file without its write bit",
+       {.file_owner = me, .file_writable = false, .folder_owner = me, .me = me},
+       {Refusal::file_mode, std::nullopt}},
+      {"a folder this account may not create files in",
+       {.file_owner = me, .folder_owner = 0, .folder_writable = false, .me = me},
+       {Refusal::closed_folder, 0u}},
+      {"an immutable file, even of this account's own",
+       {.file_owner = me, .file_writable = false, .immutable = true, .folder_owner = me, .me = me},
+       {Refusal::immutable, std::nullopt}},
+      {"an append-only file that the mode would let this account write",
+       {.file_owner = me, .immutable = true, .folder_owner = me, .me = me},
+       {Refusal::immutable, std::nullopt}},
+      {"another's writable file in a sticky folder of a third",
+       {.file_owner = ann, .folder_owner = 0, .folder_sticky = true, .me = me},
+       {Refusal::sticky_folder, ann}},
+      {"a sticky folder of this account's own",
+       {.file_owner = ann, .folder_owner = me, .folder_sticky = true, .me = me},
+       {Refusal::linux_plain, std::nullopt}},
+      {"a missing file in a closed folder",
+       {.file_exists = false, .folder_owner = ann, .folder_writable = false, .me = me},
+       {Refusal::closed_folder, ann}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(tell_refusal(row.sight), row.told) << row.what;
+}
+
 }  // namespace
 }  // namespace vq::posix

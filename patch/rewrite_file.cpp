@@ -44,8 +44,9 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   return std::nullopt;
 }
 
-std::string_view refusal_advice(Refusal refusal) {
-  switch (refusal) {
+std::string refusal_advice(const FileError& error) {
+  const std::string who = error.who.empty() ? "another account" : error.who;
+  switch (error.refusal) {
     case Refusal::program_files:
       return "The game is under Program Files, where Windows lets only an administrator change "
              "files: right-click Velquist.exe, choose \"Run as administrator\", and try "
@@ -65,6 +66,36 @@ std::string_view refusal_advice(Refusal refusal) {
              "a locked SD card), or the folder's owner and permissions do not let this account "
              "write to it. Mount the drive for writing, or give your account write access to "
              "the game's folder, and try again.\n\n";
+    case Refusal::file_mode:
+      return "The file's permissions do not let its owner, this account, write it. Give your "
+             "account write access to it (chmod u+w on the file) and try again.\n\n";
+    case Refusal::another_owner:
+      return "The file belongs to " + who +
+             ", and its permissions do not let this account write it. Let this account write it "
+             "(as " +
+             who +
+             ", chmod g+w on the file for a group you share, or ask an "
+             "administrator), or copy the game to a folder of your own, and try again.\n\n";
+    case Refusal::closed_folder:
+      return "This account may not create files in the file's folder, which belongs to " + who +
+             ". Velquist needs to: it writes the new file beside the old one and then puts it "
+             "in the old one's place, so that the file is never half written. Give your "
+             "account write access to the folder (chmod u+w on it, or ask " +
+             who + "), and try again.\n\n";
+    case Refusal::sticky_folder:
+      return "The file's folder is shared (its sticky bit is set, as on /tmp), and the file "
+             "belongs to " +
+             who + ": in such a folder only the file's owner may replace it. Ask " + who +
+             " to install the mod, or copy the game to a folder of your own, and try "
+             "again.\n\n";
+    case Refusal::immutable:
+      return "The file is marked immutable or append-only, so that nobody may change it, not "
+             "even its owner. Clear the mark (sudo chattr -i -a on the file) and try "
+             "again.\n\n";
+    case Refusal::read_only_mount:
+    case Refusal::linux_plain:
+      return "The permissions of the file or of its folder do not let this account write it. "
+             "Give your account write access to both (chmod u+w), and try again.\n\n";
     case Refusal::plain:
       break;
   }
@@ -113,22 +144,27 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
   std::string prompt = "Could not rewrite the file\n" + path + "\n\n" + error.reason + "\n\n";
   switch (error.fault) {
     case FileFault::access_denied:
-      prompt += refusal_advice(error.refusal);
+      prompt += refusal_advice(error);
       break;
     case FileFault::in_use:
       prompt += "Close the game and try again.\n\n";
       break;
     case FileFault::read_only:
       // Linux has no read-only attribute: the file's mode lets nobody write it.
-      prompt += error.refusal == Refusal::unix_permissions
+      prompt += error.refusal == Refusal::file_mode
                     ? "The file's permissions let nobody write it. Give your account write "
                       "access to it (chmod u+w on the file) and try again.\n\n"
                     : "Clear the file's read-only attribute and try again.\n\n";
       break;
     case FileFault::write_protected:
       prompt +=
-          "The drive is write-protected. Remove the write protection, or copy the game to a "
-          "drive you can write to, and try again.\n\n";
+          error.refusal == Refusal::read_only_mount
+              ? "The drive is mounted read-only. A Windows partition is after Windows "
+                "hibernated or used Fast Startup: shut Windows down fully, then mount it again. "
+                "An SD card may have its lock switch on. Mount the drive for writing, or copy "
+                "the game to a drive you can write to, and try again.\n\n"
+              : "The drive is write-protected. Remove the write protection, or copy the game to "
+                "a drive you can write to, and try again.\n\n";
       break;
     case FileFault::utf16:
       prompt += "Put back the game's own copy of the file, then try again.\n\n";
