@@ -84,6 +84,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents);
 enum class WriteStep {
   check,
   create,
+  lock,  // the temporary file is there and not yet locked
   write,
   flush,
   carry,

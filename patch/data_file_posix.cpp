@@ -100,6 +100,11 @@ class Fd {
     reset();
     fd_ = fd;
   }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -329,15 +334,36 @@ void System::remove_unheld(const std::string& temporary) {
 FileStatus System::create(unsigned n, bool& taken) {
   Impl& d = *impl_;
   std::string name = d.target + temporary_suffix(n);
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.get() < 0) {
     taken = errno == EEXIST;
     return taken ? std::nullopt : FileStatus(refused(errno, d.target));
   }
-  d.fd.adopt(fd);
+  if (d.fails(WriteStep::lock)) {
+    ::unlink(name.c_str());
+    return FileError{FileFault::other, "Simulated failure."};
+  }
+  // Held until it is in place, so that no other rewrite takes it for litter meanwhile. Another
+  // rewrite's sweep may have locked and removed it in the moment before: then the name is
+  // another's, or nobody's, and the next one is tried. A file system without locks (NFS with no
+  // lock daemon, some FUSE ones) cannot keep a sweep off, and the rewrite goes on without.
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK || errno == EINTR) {
+      taken = true;
+      return std::nullopt;
+    }
+    if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) return system_error(errno);
+  }
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(fd.get(), &held) != 0) return system_error(errno);
+  if (::lstat(name.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+      named.st_dev != held.st_dev) {
+    taken = true;
+    return std::nullopt;
+  }
+  d.fd.adopt(fd.release());
   d.temp = std::move(name);
-  // Held until it is in place, so that no other rewrite takes it for litter meanwhile.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return system_error(errno);
   return std::nullopt;
 }
 

@@ -279,5 +279,28 @@ TEST(RewriteOnPosix, SaysThatAHardLinksOtherNameKeepsTheOldContent) {
   EXPECT_TRUE(again.cautions.empty()) << "one name now";
 }
 
+// Another rewrite's sweep in the moment between the temporary file's making and its lock takes
+// it for litter and removes it: this rewrite then makes another and still puts its content in
+// place, and both say so truly.
+TEST(RewriteOnPosix, ASweepBeforeTheLockCostsTheRewriteNothing) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  const std::string path = path_of(game, "a.dat");
+  bool swept = false;
+  FileReplacement first(path, [&](WriteStep step) {
+    if (step == WriteStep::lock && !swept) {
+      swept = true;
+      EXPECT_FALSE(rewrite_file(path, "STALLION", "STALLION second"));
+    }
+    return false;
+  });
+  ASSERT_FALSE(first.open());
+  ASSERT_TRUE(swept);
+  ASSERT_FALSE(first.write("STALLION first\r\n"));
+  ASSERT_FALSE(first.commit());
+  EXPECT_EQ(game.read("a.dat"), "STALLION first\r\n");
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
 }  // namespace
 }  // namespace vq
