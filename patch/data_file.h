@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,8 +75,15 @@ inline FileError folder_not_file() { return {FileFault::folder, "This is a folde
 // Linux, where a backslash is a character of a file name like any other.
 extern const char folder_separator;
 
+// Until when a hold of the file by another program for a moment (a virus scanner, the search
+// indexer) is waited out: one budget for every step of one press, so that a hold that outlasts
+// it, the running game's, is reported in time. Linux's files are not held so.
+using Deadline = std::chrono::steady_clock::time_point;
+Deadline wait_budget();  // two seconds from now
+
 // Paths are UTF-8, in this system's own form: nothing in them is translated.
-FileStatus read_whole_file(const std::string& path, std::string& contents);
+FileStatus read_whole_file(const std::string& path, std::string& contents,
+                           Deadline until = wait_budget());
 
 // The steps of an atomic rewrite, named so that tests can make any one of them fail (the
 // injector returns true) or act at that moment, as another program would. The last three are
@@ -108,7 +116,8 @@ enum class AccessLists { of_the_system, kept, mode_bits };
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, FaultInjector inject = {},
-                           AccessLists lists = AccessLists::of_the_system);
+                           AccessLists lists = AccessLists::of_the_system,
+                           Deadline until = wait_budget());
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;

@@ -247,7 +247,7 @@ FileError system_error(int code) {
           code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents) {
+FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline) {
   contents.clear();
   const std::string file = native_path(path);
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -283,7 +283,7 @@ struct System::Impl {
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-System::System(const std::string& path, AccessLists, const FaultInjector& inject)
+System::System(const std::string& path, AccessLists, const FaultInjector& inject, Deadline)
     : impl_(std::make_unique<Impl>(real_target(native_path(path)), inject)) {}
 
 System::~System() {

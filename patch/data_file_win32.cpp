@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -24,10 +25,6 @@ using winapi::UniqueHandle;
 using winapi::widen;
 
 namespace {
-
-// How long a hold of the data file by another program for a moment (a virus scanner, the search
-// indexer) is waited out, at every step that opens or replaces it, before it counts as failed.
-constexpr ULONGLONG retry_ms = 2000;
 
 FileError last_error() { return system_error(static_cast<int>(GetLastError())); }
 
@@ -116,10 +113,19 @@ FileError refused(FileError error, const std::wstring& target) {
   return error;
 }
 
+// Whether a hold may still be waited out, after a pause that grows from the last one.
+bool wait_more(Deadline until, DWORD& pause) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= until) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+  Sleep(static_cast<DWORD>(std::min<long long>(pause, left)));
+  pause = std::min<DWORD>(pause * 2, 200);
+  return true;
+}
+
 // Opens the data file, waiting out a program that holds it for a moment (a virus scanner, the
-// search indexer) for as long as the replace would; a hold that outlasts that is the game's.
-UniqueHandle open_waiting(const std::wstring& name, DWORD access, DWORD flags) {
-  const ULONGLONG until = GetTickCount64() + retry_ms;
+// search indexer) until the press's deadline; a hold that outlasts that is the game's.
+UniqueHandle open_waiting(const std::wstring& name, DWORD access, DWORD flags, Deadline until) {
   DWORD pause = 10;
   for (;;) {
     UniqueHandle file(CreateFileW(name.c_str(), access,
@@ -127,12 +133,10 @@ UniqueHandle open_waiting(const std::wstring& name, DWORD access, DWORD flags) {
                                   OPEN_EXISTING, flags, nullptr));
     const DWORD code = GetLastError();
     if (file.valid() || (code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION) ||
-        GetTickCount64() >= until) {
+        !wait_more(until, pause)) {
       SetLastError(code);
       return file;
     }
-    Sleep(pause);
-    pause = std::min<DWORD>(pause * 2, 200);
   }
 }
 
@@ -191,10 +195,10 @@ FileError system_error(int code) {
   return {fault, winapi::system_reason(static_cast<DWORD>(code))};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents) {
+FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline until) {
   contents.clear();
   const std::wstring name = long_path(widen(path));
-  UniqueHandle file = open_waiting(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+  UniqueHandle file = open_waiting(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN, until);
   if (!file.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_ACCESS_DENIED) {
@@ -286,10 +290,12 @@ std::optional<std::vector<std::byte>> as_mode_bits(PACL dacl) {
 namespace replacement {
 
 struct System::Impl {
-  Impl(std::wstring path, const FaultInjector& fault) : target(std::move(path)), inject(fault) {}
+  Impl(std::wstring path, const FaultInjector& fault, Deadline wait)
+      : target(std::move(path)), inject(fault), until(wait) {}
   std::wstring target;  // long form, through any links
   std::wstring temp;
   const FaultInjector& inject;
+  Deadline until;     // of the waits for a file held elsewhere
   UniqueHandle file;  // the temporary file, shared with nobody until it is in place
   bool committed = false;
   bool probed = false;  // the target was open for writing and deleting a moment ago
@@ -305,8 +311,9 @@ struct System::Impl {
   bool fails(WriteStep step) const { return inject && inject(step); }
 };
 
-System::System(const std::string& path, AccessLists lists, const FaultInjector& inject)
-    : impl_(std::make_unique<Impl>(long_path(widen(path)), inject)) {
+System::System(const std::string& path, AccessLists lists, const FaultInjector& inject,
+               Deadline until)
+    : impl_(std::make_unique<Impl>(long_path(widen(path)), inject, until)) {
   impl_->mode_bits = lists == AccessLists::mode_bits ||
                      (lists == AccessLists::of_the_system && winapi::under_wine());
 }
@@ -339,15 +346,15 @@ FileStatus System::examine(bool& exists) {
   }
   // A handle held elsewhere without write or delete sharing (the game running) would make the
   // final replace fail; find out now, before anything is written.
-  UniqueHandle probe =
-      open_waiting(d.target, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL);
+  UniqueHandle probe = open_waiting(d.target, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_ATTRIBUTE_NORMAL, d.until);
   if (!probe.valid()) return refused(last_error(), d.target);
   d.probed = true;
   d.target = final_path(probe.get(), d.target);
   d.have_original =
       GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original, sizeof d.original) != 0;
   // Read through a handle of its own: the right to read them is not the right to write.
-  const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL);
+  const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL, d.until);
   if (reader.valid()) d.permissions = permissions_of(reader.get());
   if (!d.permissions) return std::nullopt;
   // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
@@ -498,7 +505,6 @@ void System::carry(std::vector<std::string>&) {
 
 FileStatus System::replace() {
   Impl& d = *impl_;
-  const ULONGLONG until = GetTickCount64() + retry_ms;
   DWORD pause = 10;
   bool by_name = false;
   for (;;) {
@@ -517,11 +523,7 @@ FileStatus System::replace() {
       code = GetLastError();
     }
     if (code == 0) break;
-    if (retryable(code) && GetTickCount64() < until) {
-      Sleep(pause);
-      pause = std::min<DWORD>(pause * 2, 200);
-      continue;
-    }
+    if (retryable(code) && wait_more(d.until, pause)) continue;
     FileError error = system_error(static_cast<int>(code));
     // The probe could write and delete the file a moment ago: whoever blocks the replace now
     // holds the file open, which no administrator's rights would change.

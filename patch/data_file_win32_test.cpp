@@ -4,6 +4,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,6 +121,39 @@ TEST(RewriteOnWindows, AHoldForAMomentAtTheStartIsWaitedOut) {
     EXPECT_EQ(ui.boxes()[0].title, "Done!") << share << ": " << ui.boxes()[0].prompt;
     EXPECT_EQ(game.read("handling.cfg"), install.m.han_line + "\r\n") << share;
   }
+}
+
+// One press waits out a hold for one budget, not one for each step and each attempt: a hold of
+// three and a half seconds, the running game's, ends in the error box, where a fresh wait in the
+// second attempt would have outlasted it and said "Done!".
+TEST(RewriteOnWindows, APressWaitsForAHeldFileOnceInAll) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const auto pressed = std::chrono::steady_clock::now();
+  const Holder running_game(game.file("handling.cfg"), FILE_SHARE_READ, 3500);
+  ASSERT_TRUE(running_game.holds());
+  HandlingInstall install(game.game_path());
+  const auto answered = std::chrono::steady_clock::now() - pressed;
+  const auto& ui = install.ui;
+  ASSERT_EQ(ui.boxes().size(), 1u);
+  EXPECT_EQ(ui.boxes()[0].title, "Error") << ui.boxes()[0].prompt;
+  EXPECT_NE(ui.boxes()[0].prompt.find("Close the game"), std::string::npos);
+  ::testing::Test::RecordProperty(
+      "answered_ms",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(answered).count()));
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION stock\r\n");
+}
+
+// A budget already spent waits for nothing: a hold of a moment is then a failure.
+TEST(RewriteOnWindows, ASpentBudgetWaitsForNothing) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const Holder scanner(game.file("handling.cfg"), 0, 300);
+  ASSERT_TRUE(scanner.holds());
+  const FileStatus error = rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod",
+                                        {}, nullptr, std::chrono::steady_clock::now());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->fault, FileFault::in_use);
 }
 
 TEST(RewriteOnWindows, AReplaceBlockedAfterASuccessfulProbeIsReportedAsInUse) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "patch/data_file.h"
 #include "patch/rewrite_file.h"
@@ -116,6 +117,9 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
   }
   FileStatus error;
   std::string shown;  // the path the boxes name
+  // A file held by another program is waited for once in the press, not once in each attempt:
+  // the game's hold is reported in time.
+  std::optional<Deadline> until;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (game_path.empty() && ask_game_folder_) ask_game_folder_();
     if (game_path.empty()) {
@@ -131,7 +135,9 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     {
       // A large file takes a moment.
       const tk::Busy busy(ui_);
-      error = rewrite_file(path, key, new_line, {}, &done);
+      // From the first time the file is looked for: the dialog's time is the player's.
+      if (!until) until = wait_budget();
+      error = rewrite_file(path, key, new_line, {}, &done, *until);
     }
     if (!error) {
       ui_.message_box("Done!", tk::BoxKind::ok_information, "Done!");

@@ -2,6 +2,8 @@
 
 namespace vq {
 
+Deadline wait_budget() { return std::chrono::steady_clock::now() + std::chrono::seconds(2); }
+
 namespace replacement {
 
 namespace {
@@ -48,8 +50,8 @@ FileError injected() { return {FileFault::other, "Simulated failure."}; }
 }  // namespace
 
 struct FileReplacement::Impl {
-  Impl(const std::string& path, FaultInjector fault, AccessLists lists)
-      : inject(std::move(fault)), system(path, lists, inject) {}
+  Impl(const std::string& path, FaultInjector fault, AccessLists lists, Deadline until)
+      : inject(std::move(fault)), system(path, lists, inject, until) {}
   bool fails(WriteStep step) const { return inject && inject(step); }
 
   FaultInjector inject;
@@ -57,8 +59,9 @@ struct FileReplacement::Impl {
   std::vector<std::string> cautions;
 };
 
-FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists)
-    : impl_(std::make_unique<Impl>(path, std::move(inject), lists)) {}
+FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists,
+                                 Deadline until)
+    : impl_(std::make_unique<Impl>(path, std::move(inject), lists, until)) {}
 
 FileReplacement::~FileReplacement() = default;
 
@@ -105,7 +108,7 @@ FileStatus FileReplacement::commit() {
 const std::vector<std::string>& FileReplacement::cautions() const { return impl_->cautions; }
 
 std::vector<std::string> leftover_temporaries(const std::string& path) {
-  return replacement::System(path, AccessLists::of_the_system, {}).temporaries();
+  return replacement::System(path, AccessLists::of_the_system, {}, wait_budget()).temporaries();
 }
 
 }  // namespace vq

@@ -28,7 +28,7 @@ FileStatus read_all(std::uint64_t size_hint, std::string& contents, const ReadSo
 // The system's side of one replacement of a file: one realisation per platform.
 class System {
  public:
-  System(const std::string& path, AccessLists lists, const FaultInjector& inject);
+  System(const std::string& path, AccessLists lists, const FaultInjector& inject, Deadline until);
   // Removes a temporary file that was not put in place.
   ~System();
   System(const System&) = delete;

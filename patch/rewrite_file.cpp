@@ -13,9 +13,9 @@ bool utf16_text(std::string_view content) {
 }
 
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
-                   FaultInjector inject, Rewritten* done) {
+                   FaultInjector inject, Rewritten* done, Deadline until) {
   std::string content;
-  if (FileStatus error = read_whole_file(path, content)) {
+  if (FileStatus error = read_whole_file(path, content, until)) {
     if (error->fault != FileFault::not_found) return error;
     // After a crash the temporary file may be all that is left of the data file.
     for (const std::string& temp : leftover_temporaries(path)) {
@@ -29,7 +29,7 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
     return FileError{FileFault::utf16,
                      "The file is stored as UTF-16 text, which the game does not read."};
   }
-  FileReplacement replacement(path, std::move(inject));
+  FileReplacement replacement(path, std::move(inject), AccessLists::of_the_system, until);
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;
   const auto lines =
@@ -131,9 +131,9 @@ Refusal refusal_of(std::string_view path, const Places& places) {
 }
 
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
-                        FaultInjector inject, Rewritten* done) {
+                        FaultInjector inject, Rewritten* done, Deadline until) {
   try {
-    return attempt(path, key, new_line, std::move(inject), done);
+    return attempt(path, key, new_line, std::move(inject), done, until);
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
     return FileError{FileFault::other, "There is not enough memory to rewrite the file."};

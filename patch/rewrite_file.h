@@ -17,9 +17,11 @@ struct Rewritten {
 
 // One attempt at a rewrite: reads the whole file, replaces the lines that begin with key, and
 // puts the result in the file's place atomically. Shows nothing; running out of memory anywhere
-// in it is an error like any other. Where done is given, it says what the rewrite did.
+// in it is an error like any other. Where done is given, it says what the rewrite did. A hold of
+// the file by another program is waited out until the deadline at most.
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
-                        FaultInjector inject = {}, Rewritten* done = nullptr);
+                        FaultInjector inject = {}, Rewritten* done = nullptr,
+                        Deadline until = wait_budget());
 
 // What the error box says when a rewrite of path failed: the system's reason, what the user can
 // do about it, and that the file was not changed.
