@@ -156,6 +156,42 @@ TEST(RewriteOnWindows, ASpentBudgetWaitsForNothing) {
   EXPECT_EQ(error->fault, FileFault::in_use);
 }
 
+// Every form a path may come in, made long by hand as the system would read it, so that no part
+// loses its trailing period or space and nothing doubled is taken literally after "\\?\".
+TEST(LongPath, EachFormAsTheSystemReadsIt) {
+  const std::wstring was = [] {
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetCurrentDirectoryW(MAX_PATH, folder.data()));
+    return folder;
+  }();
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\windows"));
+  struct Row {
+    const wchar_t* path;
+    const wchar_t* long_form;
+  };
+  const Row rows[] = {
+      {L"C:\\Games\\SA", L"\\\\?\\C:\\Games\\SA"},
+      {L"C:/Games/./x/../SA", L"\\\\?\\C:\\Games\\SA"},
+      {L"C:\\\\data\\handling.cfg", L"\\\\?\\C:\\data\\handling.cfg"},
+      {L"C:\\", L"\\\\?\\C:\\"},
+      {L"C:\\Game.\\data", L"\\\\?\\C:\\Game.\\data"},
+      {L"Game.\\data", L"\\\\?\\C:\\windows\\Game.\\data"},
+      {L"Game \\..\\data", L"\\\\?\\C:\\windows\\data"},
+      {L"\\Games\\SA.", L"\\\\?\\C:\\Games\\SA."},
+      {L"C:Games.", L"\\\\?\\C:\\windows\\Games."},
+      {L"//?/C:/x", L"\\\\?\\C:\\x"},
+      {L"\\\\?\\C:\\x\\..\\y.", L"\\\\?\\C:\\x\\..\\y."},
+      {L"\\\\server\\share\\x", L"\\\\?\\UNC\\server\\share\\x"},
+      {L"\\\\server\\\\share\\x", L"\\\\?\\UNC\\server\\share\\x"},
+      {L"//server/share//games./", L"\\\\?\\UNC\\server\\share\\games."},
+      {L"\\\\server\\share", L"\\\\?\\UNC\\server\\share\\"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(winapi::long_path(row.path), row.long_form) << winapi::narrow(row.path);
+  }
+  SetCurrentDirectoryW(was.c_str());
+}
+
 TEST(RewriteOnWindows, AReplaceBlockedAfterASuccessfulProbeIsReportedAsInUse) {
   GameFolder game;
   game.write("handling.cfg", "STALLION stock\r\n");
