@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -264,16 +265,58 @@ std::optional<Permissions> permissions_of(HANDLE file) {
   return p;
 }
 
-// The access list for a new file under Wine, which keeps access only as mode bits and makes
-// the group's bits the owner's when a list is applied to a file that exists: given when the file
-// is made, the list passes the umask as a new file's mode does. Execute rights go: Wine reads
-// them into every readable file's list, and a data file is not a program.
-std::optional<std::vector<std::byte>> as_mode_bits(PACL dacl) {
+// What a list lets one account (or Everyone) do with a file, as the Unix bits Wine maps it to:
+// 4 read, 2 write, 1 run.
+unsigned unix_bits_of(PACL dacl, PSID who) {
+  unsigned bits = 0;
+  ACL_SIZE_INFORMATION size{};
+  if (dacl == nullptr || !GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return 0;
+  GENERIC_MAPPING file_mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                               FILE_ALL_ACCESS};
+  for (DWORD i = 0; i < size.AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    if (static_cast<const ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    if (!EqualSid(const_cast<DWORD*>(&allowed->SidStart), who)) continue;
+    DWORD mask = allowed->Mask;
+    MapGenericMask(&mask, &file_mapping);
+    if ((mask & FILE_READ_DATA) != 0) bits |= 4;
+    if ((mask & FILE_WRITE_DATA) != 0) bits |= 2;
+    if ((mask & FILE_EXECUTE) != 0) bits |= 1;
+  }
+  return bits;
+}
+
+using SidBuffer = std::array<std::byte, SECURITY_MAX_SID_SIZE>;
+
+SidBuffer well_known_sid(WELL_KNOWN_SID_TYPE type) {
+  SidBuffer sid{};
+  DWORD size = static_cast<DWORD>(sid.size());
+  CreateWellKnownSid(type, nullptr, sid.data(), &size);
+  return sid;
+}
+
+// The access list for a new file under Wine, which keeps access only as mode bits. Given when
+// the file is made, a list becomes a mode by Wine's rules, less the umask: the owner's entry
+// gives its bits to the owner and to the group alike, and Everyone's to all. Wine shows a
+// program no group bits, so the group's are the owner's unless the umask takes some; where it
+// would leave the group a write that Everyone lacked (a umask of 002, as Ubuntu gives, and a
+// 0644 file), the list names the null SID as the owner instead, whose entry Wine gives to the
+// owner alone, and the group gets Everyone's bits. Execute rights go: Wine reads them into every
+// readable file's list, and a data file is not a program.
+struct ModeList {
+  std::vector<std::byte> acl;
+  bool owner_apart = false;  // the list's owner and its entry are the null SID's
+};
+
+std::optional<ModeList> as_mode_bits(PACL dacl, PSID owner, std::optional<unsigned> umask) {
   ACL_SIZE_INFORMATION size{};
   if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return std::nullopt;
-  std::vector<std::byte> copy(size.AclBytesInUse);
-  std::memcpy(copy.data(), dacl, copy.size());
-  auto* acl = reinterpret_cast<PACL>(copy.data());
+  ModeList list;
+  list.acl.resize(size.AclBytesInUse);
+  std::memcpy(list.acl.data(), dacl, list.acl.size());
+  auto* acl = reinterpret_cast<PACL>(list.acl.data());
   for (DWORD i = 0; i < acl->AceCount; ++i) {
     void* ace = nullptr;
     if (!GetAce(acl, i, &ace)) return std::nullopt;
@@ -282,7 +325,31 @@ std::optional<std::vector<std::byte>> as_mode_bits(PACL dacl) {
       static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
     }
   }
-  return copy;
+  SidBuffer everyone = well_known_sid(WinWorldSid);
+  const unsigned owner_bits = owner != nullptr ? unix_bits_of(acl, owner) : 0;
+  const unsigned everyone_bits = unix_bits_of(acl, everyone.data());
+  const bool umask_keeps_group_write = !umask || (*umask & 020) == 0;
+  if ((owner_bits & 2) == 0 || (everyone_bits & 2) != 0 || !umask_keeps_group_write) return list;
+  // The same entries, the owner's given to the null SID.
+  SidBuffer null_sid = well_known_sid(WinNullSid);
+  std::vector<std::byte> apart(list.acl.size() + SECURITY_MAX_SID_SIZE);
+  auto* out = reinterpret_cast<PACL>(apart.data());
+  if (!InitializeAcl(out, static_cast<DWORD>(apart.size()), ACL_REVISION)) return list;
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(acl, i, &ace)) return list;
+    // An allowed and a denied entry have the same layout.
+    const BYTE type = static_cast<const ACE_HEADER*>(ace)->AceType;
+    if (type != ACCESS_ALLOWED_ACE_TYPE && type != ACCESS_DENIED_ACE_TYPE) continue;
+    auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    PSID sid = &entry->SidStart;
+    if (EqualSid(sid, owner)) sid = null_sid.data();
+    const bool added = type == ACCESS_ALLOWED_ACE_TYPE
+                           ? AddAccessAllowedAce(out, ACL_REVISION, entry->Mask, sid)
+                           : AddAccessDeniedAce(out, ACL_REVISION, entry->Mask, sid);
+    if (!added) return list;
+  }
+  return ModeList{std::move(apart), true};
 }
 
 }  // namespace
@@ -301,14 +368,28 @@ struct System::Impl {
   bool probed = false;  // the target was open for writing and deleting a moment ago
   bool have_original = false;
   FILE_BASIC_INFO original{};
-  std::optional<Permissions> permissions;           // the original's, for the new file
-  bool mode_bits = false;                           // access is kept as Unix mode bits (Wine)
-  std::optional<std::vector<std::byte>> made_with;  // under Wine, the new file's list
+  std::optional<Permissions> permissions;  // the original's, for the new file
+  bool mode_bits = false;                  // access is kept as Unix mode bits (Wine)
+  std::optional<ModeList> made_with;       // under Wine, the new file's list
+  SidBuffer null_sid = well_known_sid(WinNullSid);
   bool may_set_dacl = false;   // the temporary file was opened to take an access list
   bool may_set_owner = false;  // the temporary file was opened to take an owner
   std::string joined;          // reused for every gathered write
 
   bool fails(WriteStep step) const { return inject && inject(step); }
+
+  // What the user sees of the old file's attributes (hidden, system, archive, not indexed).
+  DWORD kept_attributes() const {
+    const DWORD kept =
+        original.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+  }
+  // The attributes the temporary file is made with: under Wine the old file's, since setting
+  // them later changes the mode; elsewhere they are set with the creation time.
+  DWORD made_attributes() const {
+    return mode_bits && have_original ? kept_attributes() : FILE_ATTRIBUTE_NORMAL;
+  }
 };
 
 System::System(const std::string& path, AccessLists lists, const FaultInjector& inject,
@@ -362,7 +443,7 @@ FileStatus System::examine(bool& exists) {
   // another owner it must ask for the right when it makes it, and only a process with the
   // privilege to restore files gets it.
   if (d.mode_bits) {
-    d.made_with = as_mode_bits(d.permissions->dacl);
+    d.made_with = as_mode_bits(d.permissions->dacl, d.permissions->owner, winapi::wine_umask());
   } else {
     d.may_set_dacl = true;
     d.may_set_owner = d.permissions->owner_is_someone_else;
@@ -402,8 +483,10 @@ FileStatus System::create(unsigned n, bool& taken) {
   SECURITY_DESCRIPTOR descriptor{};
   SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
   if (d.made_with && InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
-      SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(d.made_with->data()),
-                                FALSE)) {
+      SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(d.made_with->acl.data()),
+                                FALSE) &&
+      (!d.made_with->owner_apart ||
+       SetSecurityDescriptorOwner(&descriptor, d.null_sid.data(), FALSE))) {
     security.lpSecurityDescriptor = &descriptor;
   }
   // As ReplaceFileW does when told to ignore access list errors, a right refused is done
@@ -415,7 +498,7 @@ FileStatus System::create(unsigned n, bool& taken) {
       SetLastError(ERROR_ACCESS_DENIED);
     } else {
       d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | rights, 0, &security,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                        CREATE_NEW, d.made_attributes(), nullptr));
     }
     if (d.file.valid()) {
       d.temp = std::move(name);
@@ -479,10 +562,11 @@ void System::carry(std::vector<std::string>&) {
     // this must not stop the rewrite, so the outcome is not examined.
     FILE_BASIC_INFO info{};
     info.CreationTime = d.original.CreationTime;
-    info.FileAttributes =
-        d.original.FileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    info.FileAttributes = d.kept_attributes();
+    // Under Wine setting them on a file gives write to every class that may read, less the
+    // umask (with a umask of 002, a 0644 file would come back 0664): there the file was made
+    // with them.
+    if (d.mode_bits) info.FileAttributes = 0;
     SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
   }
   if (!d.may_set_dacl) return;

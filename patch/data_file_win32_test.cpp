@@ -453,11 +453,19 @@ TEST(RewriteUnderWine, RewritesTheFilesOfEachMode) {
   if (GetEnvironmentVariableW(L"VQ_MODE_FOLDER", folder, MAX_PATH) == 0) {
     GTEST_SKIP() << "run by tests/wine_modes";
   }
-  for (const char* name : {"m600.cfg", "m640.cfg", "m644.cfg", "link.cfg"}) {
-    const std::string path = winapi::narrow(folder) + "\\" + name;
+  // Every data file there, whatever modes the script gave them.
+  WIN32_FIND_DATAW found{};
+  const winapi::FindHandle search(
+      FindFirstFileW((std::wstring(folder) + L"\\*.cfg").c_str(), &found));
+  ASSERT_TRUE(search.valid());
+  int rewritten = 0;
+  do {
+    const std::string path = winapi::narrow(folder) + "\\" + winapi::narrow(found.cFileName);
     const FileStatus error = rewrite_file(path, "STALLION", "STALLION mod");
-    EXPECT_FALSE(error) << name << ": " << (error ? error->reason : "");
-  }
+    EXPECT_FALSE(error) << path << ": " << (error ? error->reason : "");
+    ++rewritten;
+  } while (FindNextFileW(search.get(), &found));
+  EXPECT_GT(rewritten, 0);
 }
 
 // A drive that tests/wine_readonly mounted read-only: Wine reports no read-only volume and
