@@ -1,6 +1,6 @@
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,7 +78,9 @@ extern const char folder_separator;
 // Until when a hold of the file by another program for a moment (a virus scanner, the search
 // indexer) is waited out: one budget for every step of one press, so that a hold that outlasts
 // it, the running game's, is reported in time. Linux's files are not held so.
-using Deadline = std::chrono::steady_clock::time_point;
+struct Deadline {
+  std::uint64_t at_ms;  // on the system's monotonic clock
+};
 Deadline wait_budget();  // two seconds from now
 
 // Paths are UTF-8, in this system's own form: nothing in them is translated.

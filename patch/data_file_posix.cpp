@@ -235,6 +235,9 @@ std::vector<std::string> attribute_names(const std::string& file) {
 
 extern const char folder_separator = '/';
 
+// Nothing on Linux holds a file from a writer: there is no wait to budget.
+Deadline wait_budget() { return {0}; }
+
 FileError system_error(int code) {
   FileFault fault = FileFault::other;
   if (code == ENOENT || code == ENOTDIR) fault = FileFault::not_found;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -116,10 +115,9 @@ FileError refused(FileError error, const std::wstring& target) {
 
 // Whether a hold may still be waited out, after a pause that grows from the last one.
 bool wait_more(Deadline until, DWORD& pause) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= until) return false;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-  Sleep(static_cast<DWORD>(std::min<long long>(pause, left)));
+  const ULONGLONG now = GetTickCount64();
+  if (now >= until.at_ms) return false;
+  Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, until.at_ms - now)));
   pause = std::min<DWORD>(pause * 2, 200);
   return true;
 }
@@ -167,6 +165,8 @@ DWORD rename_by_handle(HANDLE file, const std::wstring& target) {
 }  // namespace
 
 extern const char folder_separator = '\\';
+
+Deadline wait_budget() { return {GetTickCount64() + 2000}; }
 
 FileError system_error(int code) {
   FileFault fault = FileFault::other;

@@ -151,7 +151,7 @@ TEST(RewriteOnWindows, ASpentBudgetWaitsForNothing) {
   const Holder scanner(game.file("handling.cfg"), 0, 300);
   ASSERT_TRUE(scanner.holds());
   const FileStatus error = rewrite_file(path_of(game, "handling.cfg"), "STALLION", "STALLION mod",
-                                        {}, nullptr, std::chrono::steady_clock::now());
+                                        {}, nullptr, Deadline{GetTickCount64()});
   ASSERT_TRUE(error);
   EXPECT_EQ(error->fault, FileFault::in_use);
 }

@@ -2,8 +2,6 @@
 
 namespace vq {
 
-Deadline wait_budget() { return std::chrono::steady_clock::now() + std::chrono::seconds(2); }
-
 namespace replacement {
 
 namespace {

@@ -223,7 +223,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDriveTypeW "
        "GetEnvironmentVariableW GetErrorMode GetFileAttributesW "
        "GetFileInformationByHandle GetFileInformationByHandleEx GetFileSizeEx "
-       "GetFinalPathNameByHandleW GetFullPathNameW GetHandleInformation GetLastError "
+       "GetCurrentDirectoryW GetFinalPathNameByHandleW GetFullPathNameW GetHandleInformation "
+       "GetLastError "
        "GetLogicalDriveStringsW GetModuleFileNameW GetModuleHandleA GetModuleHandleW "
        "GetProcAddress GetProcessAffinityMask GetStartupInfoA GetSystemTimeAsFileTime "
        "GetThreadContext GetThreadPriority GetTickCount64 GetVolumeInformationW "
@@ -245,9 +246,10 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetTextExtentPoint32W GetTextMetricsW Rectangle SelectObject SetBkColor "
        "SetBkMode SetBrushOrgEx SetStretchBltMode SetTextColor StretchBlt "},
       {"advapi32.dll",
-       "EqualSid GetAce GetAclInformation GetSecurityDescriptorControl GetSecurityInfo "
-       "GetTokenInformation InitializeSecurityDescriptor OpenProcessToken "
-       "SetSecurityDescriptorDacl SetSecurityInfo "},
+       "AddAccessAllowedAce AddAccessDeniedAce CreateWellKnownSid EqualSid GetAce "
+       "GetAclInformation GetSecurityDescriptorControl GetSecurityInfo GetTokenInformation "
+       "InitializeAcl InitializeSecurityDescriptor MapGenericMask OpenProcessToken "
+       "SetSecurityDescriptorDacl SetSecurityDescriptorOwner SetSecurityInfo "},
       {"user32.dll",
        "AdjustWindowRectEx BeginPaint CharLowerBuffW FrameRect InflateRect CallWindowProcW "
        "CloseClipboard "
