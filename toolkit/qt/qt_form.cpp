@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <system_error>
 
@@ -218,7 +219,21 @@ void QtForm::build() {
   auto* window = new FormWindow(*this);
   window_ = window;
   window->setWindowTitle(qstr(title()));
-  window->setFixedSize(px(layout().client_width), px(layout().client_height));
+  // As the layout gives it: a title, a close box, a minimise box where the layout asks for one,
+  // and never a maximise box, since the window keeps its size (a maximise request would end the
+  // program under Wayland, whose compositor then wants a size the window cannot take).
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint;
+  if ((layout().flags & flag::minimize_box) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  window->setWindowFlags(flags);
+  const QSize size(px(layout().client_width), px(layout().client_height));
+  window->resize(size);
+  window->setMinimumSize(size);
+  // Qt's own title bar under Wayland offers maximise whatever the window says, and the
+  // compositor ends a program whose window then keeps its size: there the window may grow,
+  // its controls staying where the layout puts them. Elsewhere the desktop offers no maximise.
+  if (QGuiApplication::platformName() != "wayland") window->setMaximumSize(size);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   widgets_[""] = window;
   // Timers have no widget and run from the start, whatever page holds them.

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -233,6 +234,51 @@ TEST(QtModal, ClosingTheMainWindowDuringTheDialogEndsTheProgram) {
         std::exit(4);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The boxes the layouts give: the main window a minimise box, neither window a maximise box.
+TEST(QtWindows, CarryTheLayoutsBoxes) {
+  auto main = make(testing::pages);
+  toolkit().show(*main);
+  pump();
+  const Qt::WindowFlags main_flags = main->window()->windowFlags();
+  EXPECT_TRUE(main_flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(main_flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(main_flags & Qt::WindowCloseButtonHint);
+  auto dialog = make(testing::dialog);
+  EXPECT_FALSE(dialog->window()->windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+// Under Wayland Qt's own title bar offers maximise whatever the window says: the request, sent
+// as the title bar sends it, must leave the program running, the dialog's too. Run on a Weston
+// by tests/linux_wayland.
+TEST(QtWayland, AMaximiseRequestLeavesTheProgramRunning) {
+  toolkit();
+  if (QGuiApplication::platformName() != "wayland") GTEST_SKIP() << "not under Wayland";
+  auto main = make(testing::pages);
+  toolkit().show(*main);
+  const auto settle = [] {
+    for (int i = 0; i < 50; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(10);
+    }
+  };
+  settle();
+  main->window()->windowHandle()->setWindowStates(Qt::WindowMaximized);
+  settle();
+  EXPECT_TRUE(main->window()->isVisible());
+  auto dialog = make(testing::dialog);
+  bool maximised = false;
+  when_modal([&](QWidget* modal) {
+    modal->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    settle();
+    maximised = modal->isVisible();
+    dialog->unload();
+  });
+  toolkit().show_modal(*dialog);
+  EXPECT_TRUE(maximised);
+  EXPECT_TRUE(main->loaded());
 }
 
 class TempFolder {
