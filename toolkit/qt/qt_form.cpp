@@ -561,6 +561,14 @@ std::optional<std::string> QtForm::unreadable(std::string_view root) {
 }
 
 void QtForm::show_centred(QWidget* owner) {
+  if (owner != nullptr) {
+    // A dialog of the window it opens over, as on Windows: it stays above that window, the
+    // desktop (and the Deck's Game Mode) keeps the two together, and it has no boxes but close.
+    window_->setWindowFlags((window_->windowFlags() & ~Qt::Window & ~Qt::WindowMinimizeButtonHint) |
+                            Qt::Dialog);
+    window_->winId();
+    window_->windowHandle()->setTransientParent(owner->windowHandle());
+  }
   QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     const QRect work = screen->availableGeometry();

@@ -236,8 +236,10 @@ TEST(QtModal, ClosingTheMainWindowDuringTheDialogEndsTheProgram) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// The boxes the layouts give: the main window a minimise box, neither window a maximise box.
-TEST(QtWindows, CarryTheLayoutsBoxes) {
+// The boxes the layouts give: the main window a minimise box, the dialog only close, neither a
+// maximise box; the dialog is a dialog of the window it opens over, which the desktop (and the
+// Deck's Game Mode) keeps together.
+TEST(QtWindows, CarryTheLayoutsBoxesAndTheDialogBelongsToItsOwner) {
   auto main = make(testing::pages);
   toolkit().show(*main);
   pump();
@@ -246,8 +248,17 @@ TEST(QtWindows, CarryTheLayoutsBoxes) {
   EXPECT_FALSE(main_flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(main_flags & Qt::WindowCloseButtonHint);
   auto dialog = make(testing::dialog);
-  EXPECT_FALSE(dialog->window()->windowFlags() &
-               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  Qt::WindowFlags dialog_flags;
+  const QWindow* owner = nullptr;
+  when_modal([&](QWidget* modal) {
+    dialog_flags = modal->windowFlags();
+    owner = modal->windowHandle()->transientParent();
+    dialog->unload();
+  });
+  toolkit().show_modal(*dialog);
+  EXPECT_EQ(dialog_flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(dialog_flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(owner, main->window()->windowHandle());
 }
 
 // Under Wayland Qt's own title bar offers maximise whatever the window says: the request, sent
