@@ -85,12 +85,16 @@ constexpr uid_t player = 60001;
 constexpr gid_t games = 60010;
 
 // Runs check in a child process as the player, a member of the group games alone, and passes on
-// its exit code: 0 for all well, else what went wrong.
+// its exit code: 0 for all well, else what went wrong; unreachable where the player cannot reach
+// the temporary folder at all (a system whose root only its administrator may enter).
+constexpr int unreachable = 77;
 int as_player(const std::function<int()>& check) {
+  const std::string temp = std::filesystem::temp_directory_path().string();
   const pid_t child = ::fork();
   if (child < 0) return 100;
   if (child == 0) {
     if (::setgroups(1, &games) != 0 || ::setgid(player) != 0 || ::setuid(player) != 0) ::_exit(101);
+    if (::access(temp.c_str(), X_OK) != 0) ::_exit(unreachable);
     ::_exit(check());
   }
   int status = 0;
@@ -150,6 +154,7 @@ TEST(RewriteOnPosix, TellsWhosePermissionsStandInTheWay) {
       if (failure_prompt(file, *error).find(row.advice) == std::string::npos) return 5;
       return 0;
     });
+    if (verdict == unreachable) GTEST_SKIP() << "another account cannot reach " << game.game_path();
     EXPECT_EQ(verdict, 0) << row.what;
     EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n") << row.what;
     EXPECT_EQ(game.data_entries(), 1u) << row.what;
@@ -199,6 +204,7 @@ TEST(RewriteOnPosix, AMemberKeepsTheGroupAndSaysWhoNoLongerOwnsTheFile) {
     if (caution.find("sudo chown nobody '" + file + "'") == std::string::npos) return 4;
     return 0;
   });
+  if (verdict == unreachable) GTEST_SKIP() << "another account cannot reach " << game.game_path();
   EXPECT_EQ(verdict, 0);
   const Stat after(game.file("a.dat"));
   ASSERT_TRUE(after.ok);
