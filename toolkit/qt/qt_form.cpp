@@ -488,7 +488,10 @@ void QtForm::show(const Control* row, Shown what) {
       }
       break;
     case Shown::focus:
-      w->setFocus(Qt::OtherFocusReason);
+      // Shown as the Windows program shows it, however it came there: Qt's styles draw the focus
+      // only in a window that the keyboard moved it in.
+      w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+      w->setFocus(Qt::TabFocusReason);
       break;
     case Shown::drive: {
       const auto& roots = places_[row->name];

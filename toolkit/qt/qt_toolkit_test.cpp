@@ -120,6 +120,33 @@ TEST(QtKeys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
   EXPECT_EQ(cancels, 1);
 }
 
+// The control that holds the focus shows it, however the focus came there (the start, Tab,
+// Shift+Tab), as the Windows program shows it: each of a button, a page button and a file button
+// looks other with the focus than without. Also run at scale 1.5.
+TEST(QtKeys, TheFocusShows) {
+  auto f = make(testing::pages);
+  toolkit().show(*f);
+  pump();
+  const auto looks = [&](std::string_view name) { return f->widget(name)->grab().toImage(); };
+  ASSERT_EQ(f->state().focus(), "quit");
+  const QImage quit_focused = looks("quit");
+  key(Qt::Key_Tab);  // to the page buttons' stop
+  const std::string option = f->state().focus();
+  ASSERT_EQ(f->row_of(QApplication::focusWidget())->name, option);
+  EXPECT_NE(looks("quit"), quit_focused) << "quit does not show the focus it holds at the start";
+  const QImage option_focused = looks(option);
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(f->state().focus(), "quit");
+  EXPECT_NE(looks(option), option_focused) << option << " does not show the focus";
+  // A file button on its page, reached by Tab.
+  f->bring_to_front("page_files");
+  pump();
+  const QImage go_unfocused = looks("one_go");
+  for (int i = 0; i < 10 && f->state().focus() != "one_go"; ++i) key(Qt::Key_Tab);
+  ASSERT_EQ(f->state().focus(), "one_go");
+  EXPECT_NE(looks("one_go"), go_unfocused) << "one_go does not show the focus";
+}
+
 TEST(QtKeys, ArrowsMoveTheSelectionThroughTheOptions) {
   auto f = make(testing::pages);
   std::vector<std::string> options;
