@@ -118,8 +118,16 @@ Answer QtToolkit::message_box(std::string_view prompt, BoxKind kind, std::string
 }
 
 void QtToolkit::end_program() {
-  // As the Windows program ends: at once, with nothing after it run.
+  // As the Windows program ends: at once, with nothing after it run. But a line the player
+  // copied is this program's to serve, and Qt hands it to a clipboard manager (X11's
+  // SAVE_TARGETS) only as its application object goes: that goes first, the windows hidden.
   std::fflush(nullptr);
+  if (const QClipboard* clipboard = QGuiApplication::clipboard();
+      clipboard != nullptr && clipboard->ownsClipboard()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    app_->removeEventFilter(this);
+    app_.reset();
+  }
   std::_Exit(0);
 }
 
