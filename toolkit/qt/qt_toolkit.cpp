@@ -15,6 +15,7 @@
 
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/x11_requests.h"
 
 namespace tk::qt {
 
@@ -25,6 +26,11 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   app_ = std::make_unique<QApplication>(argc, argv);
   app_->setQuitOnLastWindowClosed(false);
   app_->installEventFilter(this);
+  // Qt drops what the desktop asks of a window that a dialog blocks; on Windows the close of the
+  // main window ends the program even then.
+  x11_ = std::make_unique<X11Requests>([this](std::uintptr_t w) { close_from_desktop(w); },
+                                       [this](std::uintptr_t w) { window_destroyed(w); });
+  app_->installNativeEventFilter(x11_.get());
   QtForm::describe_for_screen_readers();
   // The program's own face, else the first of the faces Linux has in its place with the same
   // metrics and glyphs, so that nothing wraps or clips that does not on Windows (WenQuanYi Micro
@@ -46,7 +52,27 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
 }
 
 QtToolkit::~QtToolkit() {
-  if (app_ != nullptr) app_->removeEventFilter(this);
+  if (app_ == nullptr) return;
+  app_->removeEventFilter(this);
+  app_->removeNativeEventFilter(x11_.get());
+}
+
+void QtToolkit::close_from_desktop(std::uintptr_t window) {
+  if (modal_.empty()) return;
+  for (QtForm* f : forms_) {
+    QWidget* w = f->window();
+    if (w == nullptr || w->internalWinId() != window || f == modal_.back()) continue;
+    guarded([f] { f->close_asked(); });
+    return;
+  }
+}
+
+void QtToolkit::window_destroyed(std::uintptr_t window) {
+  // The main window is gone: what it was doing does not go on, and nothing runs without it.
+  for (QtForm* f : forms_) {
+    QWidget* w = f->window();
+    if (f == main_ && w != nullptr && w->internalWinId() == window) end_program();
+  }
 }
 
 std::unique_ptr<Form> QtToolkit::create(const Layout& layout) {
@@ -126,6 +152,7 @@ void QtToolkit::end_program() {
       clipboard != nullptr && clipboard->ownsClipboard()) {
     for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
     app_->removeEventFilter(this);
+    app_->removeNativeEventFilter(x11_.get());
     app_.reset();
   }
   std::_Exit(0);

@@ -19,6 +19,7 @@ class QWidget;
 namespace tk::qt {
 
 class QtForm;
+class X11Requests;
 
 // The toolkit on Qt 6 Widgets, for Linux and the Steam Deck. It owns the application; the keys
 // that work across a window reach the toolkit's rules through an application-wide filter,
@@ -72,9 +73,13 @@ class QtToolkit : public QObject, public Toolkit {
   // The main window was unloaded while the program still runs.
   bool main_gone() const;
   void rethrow_failure();
+  // A desktop's close of a window that a dialog blocks, and a window destroyed from outside.
+  void close_from_desktop(std::uintptr_t window);
+  void window_destroyed(std::uintptr_t window);
   const Program& program_;
   QString face_;
   std::unique_ptr<QApplication> app_;
+  std::unique_ptr<X11Requests> x11_;
   std::vector<QtForm*> forms_;
   std::vector<QtForm*> modal_;
   const Form* main_ = nullptr;
