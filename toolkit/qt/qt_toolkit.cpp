@@ -20,6 +20,12 @@
 namespace tk::qt {
 
 QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(program) {
+  // The Deck's Game Mode compositor shows a Qt program that picks Wayland there no window at all;
+  // it has X11 for every program. The player's own choice stands.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive)) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
   // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -189,7 +195,19 @@ bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-  if (mods != Qt::NoModifier || !watched->isWidgetType()) return false;
+  if (!watched->isWidgetType()) return false;
+  // Alt+F4 asks the window to close, as on Windows, where a window manager does not take it
+  // first: the Deck's Game Mode draws no title bars, and its on-screen keyboard sends Alt+F4.
+  if (key->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    for (QtForm* f : forms_) {
+      if (f->window() != window || (!modal_.empty() && modal_.back() != f)) continue;
+      guarded([f] { f->close_asked(); });
+      return true;
+    }
+    return false;
+  }
+  if (mods != Qt::NoModifier) return false;
   auto* receiver = static_cast<QWidget*>(watched);
   // A key a widget leaves goes on to its parent: it is the rules' once, where it first arrives.
   QWidget* focus = QApplication::focusWidget();

@@ -288,6 +288,29 @@ TEST(QtWindows, CarryTheLayoutsBoxesAndTheDialogBelongsToItsOwner) {
   EXPECT_EQ(owner, main->window()->windowHandle());
 }
 
+// Alt+F4 asks the window with the keyboard to close, where no window manager takes it first (the
+// Deck's Game Mode, whose windows have no title bars): in a dialog, its close request runs.
+TEST(QtKeys, AltF4AsksTheWindowToClose) {
+  auto main = make(testing::pages);
+  toolkit().show(*main);
+  pump();
+  auto dialog = make(testing::dialog);
+  int asked = 0;
+  dialog->on_close_request([&](bool& cancel) {
+    ++asked;
+    cancel = asked == 1;  // the first is refused, as the exit question's Cancel does
+  });
+  when_modal([&](QWidget*) {
+    key(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(dialog->loaded()) << "a refused close closed the dialog";
+    key(Qt::Key_F4, Qt::AltModifier);
+  });
+  toolkit().show_modal(*dialog);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(dialog->loaded());
+  EXPECT_TRUE(main->loaded());
+}
+
 // Under Wayland Qt's own title bar offers maximise whatever the window says: the request, sent
 // as the title bar sends it, must leave the program running, the dialog's too. Run on a Weston
 // by tests/linux_wayland.
