@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -25,6 +26,13 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
       qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive)) {
     qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  // Without a session bus, D-Bus would start one of its own for the desktop services Qt asks
+  // for, which outlives the program and writes ~/.dbus: the program touches no file but the
+  // data file and leaves nothing running, so it goes without.
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+      !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/bus")) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   }
   // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
