@@ -265,6 +265,10 @@ void QtForm::fill(std::string_view parent) {
     w->setFont(font_for(row));
     w->setEnabled(state().row(row.name).enabled);
     w->setFocusPolicy(keyboard::takes_focus(row) ? Qt::StrongFocus : Qt::NoFocus);
+    // The names every realisation gives a screen reader, where the control's text names nothing.
+    if (const look::Accessible a = look::accessible(row); !a.name.empty()) {
+      w->setAccessibleName(qstr(a.name));
+    }
     w->setVisible(row.kind != Kind::frame || state().front(row.parent) == row.name);
     if (row.kind == Kind::group) fill(row.name);
   }

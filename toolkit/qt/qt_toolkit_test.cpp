@@ -465,5 +465,23 @@ TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
   EXPECT_EQ(order, expected);
 }
 
+// The dialog's folder list carries the name the Windows program gives it, and its status label
+// its whole text, however little of it shows. (Qt names a drop-down on Linux by its value, as
+// screen readers there expect.)
+TEST(QtScreenReaders, TheDialogsListAndLabelAreNamed) {
+  auto f = make(testing::dialog);
+  toolkit().show(*f);
+  pump();
+  const auto name = [&](std::string_view control) {
+    return utf8(QAccessible::queryAccessibleInterface(f->widget(control))->text(QAccessible::Name));
+  };
+  EXPECT_EQ(name("folders"), "Folder");
+  const std::string long_text = "Selected Folder: " + std::string(300, 'x');
+  f->set_text("status", long_text);
+  pump();
+  EXPECT_EQ(name("status"), long_text);
+  f->unload();
+}
+
 }  // namespace
 }  // namespace tk::qt
