@@ -16,21 +16,35 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
       {".steam/steam", "Steam games"},
       {".local/share/Steam", "Steam games"},
       {".var/app/com.valvesoftware.Steam/.local/share/Steam", "Steam games (Flatpak)"},
+      {"snap/steam/common/.local/share/Steam", "Steam games (Snap)"},
+  };
+  // A folder once, by where it really is (~/.steam/steam is usually a link to
+  // ~/.local/share/Steam); two that read alike are told apart by where they are.
+  const auto add = [&](const std::string& path, std::string label, std::string_view where) {
+    const std::optional<std::string> real = resolve(path);
+    if (!real) return;
+    if (std::any_of(out.begin(), out.end(), [&](const Place& p) { return p.root == *real; })) {
+      return;
+    }
+    if (std::any_of(out.begin(), out.end(), [&](const Place& p) { return p.label == label; })) {
+      label += " (" + std::string(where) + ")";
+    }
+    out.push_back({*real, std::move(label)});
   };
   for (const auto& library : libraries) {
     std::string common(home);
     for (const char* part : {library.below_home, "steamapps", "common"}) {
       common = folders::child(common, part);
     }
-    // ~/.steam/steam is usually a link to ~/.local/share/Steam: the same folder is one place.
-    const std::optional<std::string> real = resolve(common);
-    if (!real) continue;
-    const bool listed =
-        std::any_of(out.begin(), out.end(), [&](const Place& p) { return p.root == *real; });
-    if (!listed) out.push_back({*real, library.label});
+    add(common, library.label, "~/" + std::string(library.below_home));
   }
   for (const std::string& medium : media) {
-    out.push_back({medium, folders::label(medium) + " (removable)"});
+    const std::string name = folders::label(medium);
+    out.push_back({medium, name + " (removable)"});
+    // The Steam library a card or a drive holds, a step nearer the game.
+    for (const char* library : {"steamapps/common", "SteamLibrary/steamapps/common"}) {
+      add(medium + "/" + library, "Steam games on " + name, medium);
+    }
   }
   out.push_back({"/", "File system"});
   return out;

@@ -19,9 +19,10 @@ struct Place {
 using Resolve = std::function<std::optional<std::string>(const std::string& path)>;
 
 // The places offered, in order: the home folder; each Steam library's game folder that exists
-// (Steam's own link ~/.steam/steam, its usual home ~/.local/share/Steam, the Flatpak's), once
-// each, by where it really is; each mounted removable medium (media: the folders under
-// /run/media/<user>, where a Steam Deck's SD card is); the file system's root.
+// (Steam's own link ~/.steam/steam, its usual home ~/.local/share/Steam, the Flatpak's, the
+// Snap's), once each, by where it really is, two that read alike told apart; each mounted
+// removable medium (media: the folders under /run/media/<user> and /media/<user>, where a Steam
+// Deck's SD card is), and the Steam library on it where there is one; the file system's root.
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
                             const Resolve& resolve);
 

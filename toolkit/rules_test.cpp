@@ -168,6 +168,29 @@ TEST(PlaceModel, HomeTheSteamLibrariesThatExistOnceEachRemovableMediaAndTheRoot)
   EXPECT_EQ(places::initial({}, "/home"), -1);
 }
 
+// Two Steam libraries that are not one folder read apart; a Snap's Steam is found; a card's
+// Steam library is offered a step nearer the game.
+TEST(PlaceModel, LibrariesThatReadAlikeAreToldApartAndACardsLibraryIsOffered) {
+  const std::set<std::string> there{
+      "/home/ann/.steam/steam/steamapps/common",
+      "/home/ann/.local/share/Steam/steamapps/common",
+      "/home/ann/snap/steam/common/.local/share/Steam/steamapps/common",
+      "/media/ann/GAMES/SteamLibrary/steamapps/common",
+  };
+  const auto resolve = [&](const std::string& path) {
+    return there.contains(path) ? std::optional(path) : std::optional<std::string>();
+  };
+  const std::vector<places::Place> got =
+      places::on_linux("/home/ann", {"/media/ann/GAMES"}, resolve);
+  std::vector<std::string> labels;
+  for (const places::Place& p : got) labels.push_back(p.label);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Home", "Steam games", "Steam games (~/.local/share/Steam)",
+                                      "Steam games (Snap)", "GAMES (removable)",
+                                      "Steam games on GAMES", "File system"}));
+  EXPECT_EQ(got[5].root, "/media/ann/GAMES/SteamLibrary/steamapps/common");
+}
+
 TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {
   std::set<std::string> asked;
   const auto entries = drives::entries({{R"(A:\)", drives::Type::removable},
