@@ -1,5 +1,8 @@
 #include "toolkit/qt/qt_form.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -356,18 +359,28 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
     }
     case Kind::drive_list: {
       auto* list = new QComboBox(parent);
+      // The account's own name and home, not the environment's, which may lack them.
+      const passwd* account = ::getpwuid(::geteuid());
+      const std::string user = account != nullptr ? account->pw_name : "";
+      const char* env_home = std::getenv("HOME");
+      const std::string home = env_home != nullptr && *env_home != '\0' ? env_home
+                               : account != nullptr                     ? account->pw_dir
+                                                                        : "/";
+      // Where systems mount removable media: udisks under /run/media/<user> (the Deck's card)
+      // or /media/<user> (Debian, Ubuntu), and the card's place on older SteamOS.
       std::vector<std::string> media;
-      const char* user = std::getenv("USER");
       std::error_code ec;
-      if (user != nullptr) {
-        for (const auto& e : fs::directory_iterator(fs::path("/run/media") / user, ec)) {
-          if (e.is_directory(ec)) media.push_back(e.path().string());
+      if (!user.empty()) {
+        for (const fs::path& where : {fs::path("/run/media") / user, fs::path("/media") / user}) {
+          for (const auto& e : fs::directory_iterator(where, ec)) {
+            if (e.is_directory(ec)) media.push_back(e.path().string());
+          }
         }
       }
       std::sort(media.begin(), media.end());
-      const char* home = std::getenv("HOME");
+      if (fs::is_directory("/run/media/mmcblk0p1", ec)) media.push_back("/run/media/mmcblk0p1");
       const std::vector<places::Place> found =
-          places::on_linux(home != nullptr ? home : "/", media, [](const std::string& path) {
+          places::on_linux(home, media, [](const std::string& path) {
             std::error_code error;
             const fs::path real = fs::canonical(path, error);
             if (error || !fs::is_directory(real, error)) return std::optional<std::string>();

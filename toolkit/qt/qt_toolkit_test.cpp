@@ -3,6 +3,8 @@
 #include "toolkit/qt/qt_toolkit.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -437,6 +439,21 @@ TEST(QtPlaceList, ListsHomeAndTheFileSystemAndTakesAPlaceWhenChosen) {
   emit combo->activated(other);
   EXPECT_EQ(changes, 1);
   EXPECT_NE(f->drive(places->name), before);
+}
+
+// Without HOME, as some launchers start a program, "Home" is the account's home, not "/".
+TEST(QtPlaceList, HomeIsTheAccountsWithoutHome) {
+  const char* saved = std::getenv("HOME");
+  const std::string was = saved != nullptr ? saved : "";
+  unsetenv("HOME");
+  auto f = make(testing::dialog);
+  if (saved != nullptr) setenv("HOME", was.c_str(), 1);
+  const Control* places = first_of(testing::dialog, Kind::drive_list);
+  auto* combo = static_cast<QComboBox*>(f->widget(places->name));
+  const passwd* account = ::getpwuid(::geteuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(combo->itemText(0), "Home");
+  EXPECT_EQ(utf8(combo->itemData(0, Qt::ToolTipRole).toString()), account->pw_dir);
 }
 
 TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
