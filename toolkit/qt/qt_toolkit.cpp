@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -173,6 +176,15 @@ void QtToolkit::end_program() {
 }
 
 std::string QtToolkit::program_folder() const {
+  // The folder's own bytes, as the folder list reaches it: a name that is not UTF-8 does not
+  // survive Qt's strings.
+  std::string exe(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n > 0 && static_cast<std::size_t>(n) < exe.size()) {
+    exe.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    if (slash != std::string::npos) return slash == 0 ? "/" : exe.substr(0, slash);
+  }
   return utf8(QCoreApplication::applicationDirPath());
 }
 
