@@ -6,8 +6,48 @@
 
 namespace tk::places {
 
+namespace {
+
+// A file system's UUID as udisks names a mount folder after it: hex digits in dash-parted runs,
+// as ext4's 8-4-4-4-12 or FAT's XXXX-XXXX.
+bool uuid_like(std::string_view name) {
+  if (name.size() < 9 || name.find('-') == std::string_view::npos) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  });
+}
+
+}  // namespace
+
+std::string medium_name(std::string_view mount_folder, const LabelOf& labels) {
+  const std::string name = folders::label(mount_folder);
+  if (!labels || !uuid_like(name)) return name;
+  const std::optional<std::string> label = labels(name);
+  return label && !label->empty() ? *label : name;
+}
+
+std::string unescaped(std::string_view name) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name.substr(i, 2) == "\\x" && i + 3 < name.size() && hex(name[i + 2]) >= 0 &&
+        hex(name[i + 3]) >= 0) {
+      out += static_cast<char>(hex(name[i + 2]) * 16 + hex(name[i + 3]));
+      i += 3;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
-                            const Resolve& resolve) {
+                            const Resolve& resolve, const LabelOf& labels) {
   std::vector<Place> out{{std::string(home), "Home"}};
   const struct {
     const char* below_home;
@@ -39,7 +79,7 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
     add(common, library.label, "~/" + std::string(library.below_home));
   }
   for (const std::string& medium : media) {
-    const std::string name = folders::label(medium);
+    const std::string name = medium_name(medium, labels);
     out.push_back({medium, name + " (removable)"});
     // The Steam library a card or a drive holds, a step nearer the game.
     for (const char* library : {"steamapps/common", "SteamLibrary/steamapps/common"}) {

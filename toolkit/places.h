@@ -23,8 +23,18 @@ using Resolve = std::function<std::optional<std::string>(const std::string& path
 // Snap's), once each, by where it really is, two that read alike told apart; each mounted
 // removable medium (media: the folders under /run/media/<user> and /media/<user>, where a Steam
 // Deck's SD card is), and the Steam library on it where there is one; the file system's root.
+using LabelOf = std::function<std::optional<std::string>(const std::string& uuid)>;
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
-                            const Resolve& resolve);
+                            const Resolve& resolve, const LabelOf& labels = {});
+
+// What a medium is called: its mount folder's name, or, where the system named that folder by
+// the file system's UUID (a card with no label of its own has none to show), the label that
+// labels gives for that UUID; labels answers nothing where there is none.
+std::string medium_name(std::string_view mount_folder, const LabelOf& labels);
+
+// A name of /dev/disk/by-label as the label it stands for: udev writes a space and the like as
+// \xHH.
+std::string unescaped(std::string_view device_name);
 
 // The place that holds the program's folder, the deepest where several do, else the first; -1
 // when there are none.

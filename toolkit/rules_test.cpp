@@ -168,6 +168,26 @@ TEST(PlaceModel, HomeTheSteamLibrariesThatExistOnceEachRemovableMediaAndTheRoot)
   EXPECT_EQ(places::initial({}, "/home"), -1);
 }
 
+// A card that the system mounted by its UUID is shown by its label, where it has one.
+TEST(PlaceModel, AMediumMountedByItsUuidShowsItsLabel) {
+  const places::LabelOf labels = [](const std::string& uuid) {
+    return uuid == "6d6d5c41-1d6b-4a8e-9f6c-6b5b1f0a2c11" ? std::optional<std::string>("Deck SD")
+                                                          : std::nullopt;
+  };
+  EXPECT_EQ(places::medium_name("/run/media/deck/6d6d5c41-1d6b-4a8e-9f6c-6b5b1f0a2c11", labels),
+            "Deck SD");
+  EXPECT_EQ(places::medium_name("/run/media/deck/0A1B-2C3D", labels), "0A1B-2C3D");
+  EXPECT_EQ(places::medium_name("/media/ann/GAMES", labels), "GAMES");
+  EXPECT_EQ(places::medium_name("/media/ann/cafe-bad", labels), "cafe-bad");
+  const auto got = places::on_linux(
+      "/home/deck", {"/run/media/deck/6d6d5c41-1d6b-4a8e-9f6c-6b5b1f0a2c11"},
+      [](const std::string&) { return std::optional<std::string>(); }, labels);
+  EXPECT_EQ(got[1].label, "Deck SD (removable)");
+  EXPECT_EQ(places::unescaped("Deck\\x20SD"), "Deck SD");
+  EXPECT_EQ(places::unescaped("a\\x2"), "a\\x2");
+  EXPECT_EQ(places::unescaped("\\xe6\\xb8\\xb8\\xe6\\x88\\x8f"), "游戏");
+}
+
 // Two Steam libraries that are not one folder read apart; a Snap's Steam is found; a card's
 // Steam library is offered a step nearer the game.
 TEST(PlaceModel, LibrariesThatReadAlikeAreToldApartAndACardsLibraryIsOffered) {

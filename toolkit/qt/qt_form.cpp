@@ -20,6 +20,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -379,13 +381,27 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       }
       std::sort(media.begin(), media.end());
       if (fs::is_directory("/run/media/mmcblk0p1", ec)) media.push_back("/run/media/mmcblk0p1");
-      const std::vector<places::Place> found =
-          places::on_linux(home, media, [](const std::string& path) {
+      // The label of the file system of a UUID, from the names the system gives its devices.
+      const places::LabelOf labels = [](const std::string& uuid) -> std::optional<std::string> {
+        std::error_code error;
+        const fs::path device = fs::canonical(fs::path("/dev/disk/by-uuid") / uuid, error);
+        if (error) return std::nullopt;
+        for (const auto& e : fs::directory_iterator("/dev/disk/by-label", error)) {
+          std::error_code e2;
+          if (fs::canonical(e.path(), e2) != device || e2) continue;
+          return places::unescaped(e.path().filename().string());
+        }
+        return std::nullopt;
+      };
+      const std::vector<places::Place> found = places::on_linux(
+          home, media,
+          [](const std::string& path) {
             std::error_code error;
             const fs::path real = fs::canonical(path, error);
             if (error || !fs::is_directory(real, error)) return std::optional<std::string>();
             return std::optional<std::string>(real.string());
-          });
+          },
+          labels);
       auto& roots = places_[name];
       for (const places::Place& p : found) {
         list->addItem(qstr(p.label));
