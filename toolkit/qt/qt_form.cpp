@@ -20,7 +20,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
