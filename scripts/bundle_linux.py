@@ -36,6 +36,8 @@ PLUGINS = [
     "wayland-shell-integration/libxdg-shell.so",
     "wayland-decoration-client/libbradient.so",
     "wayland-graphics-integration-client/libqt-plugin-wayland-egl.so",
+    # The windows' icon is the program's .ico.
+    "imageformats/libqico.so",
 ]
 # What a desktop has: the libraries left out, by the start of their names.
 SYSTEM = re.compile(

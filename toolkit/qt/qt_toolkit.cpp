@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
@@ -42,6 +43,10 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   app_ = std::make_unique<QApplication>(argc, argv);
   app_->setQuitOnLastWindowClosed(false);
+  // Who the windows are to the desktop: the program's icon, and the menu entry named after the
+  // program (the Wayland app id, and KDE's and GNOME's way to find the entry on X11).
+  app_->setWindowIcon(QIcon(":/picture/icon"));
+  QGuiApplication::setDesktopFileName(qstr(program.name).toLower());
   app_->installEventFilter(this);
   // Qt drops what the desktop asks of a window that a dialog blocks; on Windows the close of the
   // main window ends the program even then.
