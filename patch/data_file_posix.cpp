@@ -133,25 +133,21 @@ std::string folder_of(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-std::string user_name(uid_t uid) {
-  passwd entry{};
-  passwd* found = nullptr;
+// An account's or a group's name, by the system's reentrant lookup; the number where it has none.
+template <typename Entry, typename Id>
+std::string name_of(Id id, int (*lookup)(Id, Entry*, char*, std::size_t, Entry**),
+                    char* Entry::*name) {
+  Entry entry{};
+  Entry* found = nullptr;
   char buffer[4096];
-  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-    return found->pw_name;
+  if (lookup(id, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->*name;
   }
-  return std::to_string(uid);
+  return std::to_string(id);
 }
 
-std::string group_name(gid_t gid) {
-  group entry{};
-  group* found = nullptr;
-  char buffer[4096];
-  if (::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
-    return found->gr_name;
-  }
-  return std::to_string(gid);
-}
+std::string user_name(uid_t uid) { return name_of(uid, ::getpwuid_r, &passwd::pw_name); }
+std::string group_name(gid_t gid) { return name_of(gid, ::getgrgid_r, &group::gr_name); }
 
 // A path as a shell takes it, for the commands the cautions give.
 std::string quoted(const std::string& path) {
