@@ -539,8 +539,9 @@ void QtForm::show_front(const Control& frame, const Control* behind) {
   if (window_ == nullptr) return;
   QWidget* w = made(frame);
   fill(frame.name);
+  // Shown where it was made, before the page buttons, as the toolkit orders a screen reader's
+  // reading; only one page shows at a time, so none needs to lie above another.
   w->show();
-  w->raise();
   if (behind != nullptr) made(*behind)->hide();
 }
 

@@ -480,6 +480,14 @@ TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
     if (row.parent.empty() && row.kind != Kind::timer) expected.emplace_back(row.name);
   }
   EXPECT_EQ(order, expected);
+  // The same after another page comes to the front: a page is read before the page buttons.
+  f->bring_to_front("page_files");
+  pump();
+  order.clear();
+  for (int i = 0; i < window->childCount(); ++i) {
+    if (const Control* row = f->row_of(window->child(i)->object())) order.emplace_back(row->name);
+  }
+  EXPECT_EQ(order, expected);
 }
 
 // The dialog's folder list carries the name the Windows program gives it, and its status label
