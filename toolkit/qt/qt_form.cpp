@@ -3,12 +3,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,11 +22,14 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "toolkit/drives.h"
 #include "toolkit/folders.h"
 #include "toolkit/look.h"
 #include "toolkit/places.h"
@@ -155,11 +161,120 @@ class LinkLabel : public Label {
   using Label::Label;
 };
 
+// The drive list, on the rule every realisation keeps: moving through it, open or not, only
+// highlights; the place is taken when the list closes on it, on Enter, or when the focus leaves
+// it (Enter comes through the window's keys). Qt's own combo box would take each place an arrow
+// key or the wheel passes.
+class PlaceList : public QComboBox {
+  Q_OBJECT
+
+ public:
+  PlaceList(QtForm& form, const Control& row, QWidget* parent)
+      : QComboBox(parent), form_(form), row_(row) {}
+
+  // Reports the place shown as taken where the rule says the input takes it.
+  void maybe_choose(drives::Input input) {
+    const auto& roots = form_.places_[row_.name];
+    const auto it = std::find(roots.begin(), roots.end(), form_.state().row(row_.name).drive);
+    const int in_use = it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
+    const int shown = currentIndex();
+    if (!drives::chooses(input, shown, in_use)) return;
+    form_.act({In::choose, row_.name, roots[static_cast<std::size_t>(shown)]});
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const int last = count() - 1;
+    int to = -1;
+    switch (e->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Left:
+        to = std::max(currentIndex() - 1, 0);
+        break;
+      case Qt::Key_Down:
+      case Qt::Key_Right:
+        to = std::min(currentIndex() + 1, last);
+        break;
+      case Qt::Key_PageUp:
+      case Qt::Key_Home:
+        to = 0;
+        break;
+      case Qt::Key_PageDown:
+      case Qt::Key_End:
+        to = last;
+        break;
+      default:
+        break;
+    }
+    // Alt+Down and F4 open the list, as Qt has them.
+    if (to < 0 || (e->modifiers() & Qt::AltModifier) != 0) return QComboBox::keyPressEvent(e);
+    if (last < 0 || to == currentIndex()) return;
+    move_to(to);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (count() == 0) return;
+    const int step = e->angleDelta().y() > 0 ? -1 : e->angleDelta().y() < 0 ? 1 : 0;
+    const int to = std::clamp(currentIndex() + step, 0, count() - 1);
+    if (to != currentIndex()) move_to(to);
+    e->accept();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QComboBox::focusOutEvent(e);
+    // The open list takes the focus from the box; that is not leaving it.
+    if (e->reason() != Qt::PopupFocusReason) maybe_choose(drives::Input::focus_lost);
+  }
+
+ private:
+  void move_to(int index) {
+    setCurrentIndex(index);
+    form_.act(
+        {In::highlight, row_.name, form_.places_[row_.name][static_cast<std::size_t>(index)]});
+  }
+
+  QtForm& form_;
+  const Control& row_;
+};
+
+// A screen reader hears the drive list by the toolkit's name for it and its place as its value;
+// Qt's own interface would name it by the place on Linux.
+class PlaceListAccessible : public QAccessibleWidget {
+ public:
+  explicit PlaceListAccessible(PlaceList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->accessibleName();
+    if (t == QAccessible::Value) return list()->currentText();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = list()->view()->isVisible();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  // The open list's entries, as Qt's own interface gives them.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == list()->view() ? 0 : -1;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == showMenuAction() || name == pressAction()) list()->showPopup();
+  }
+
+ private:
+  PlaceList* list() const { return static_cast<PlaceList*>(widget()); }
+};
+
 QAccessibleInterface* described(const QString& class_name, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
   if (class_name == "tk::qt::PageButton") return new Described(w, QAccessible::RadioButton);
   if (class_name == "tk::qt::LinkLabel") return new Described(w, QAccessible::Link);
+  if (class_name == "tk::qt::PlaceList") return new PlaceListAccessible(static_cast<PlaceList*>(w));
   if (class_name == "tk::qt::FormWindow") return new Described(w, QAccessible::Window);
   return nullptr;
 }
@@ -359,7 +474,7 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       return image;
     }
     case Kind::drive_list: {
-      auto* list = new QComboBox(parent);
+      auto* list = new PlaceList(*this, row, parent);
       // The account's own name and home, not the environment's, which may lack them.
       const passwd* account = ::getpwuid(::geteuid());
       const std::string user = account != nullptr ? account->pw_name : "";
@@ -413,9 +528,9 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
       QObject::connect(list, &QComboBox::highlighted, [this, name](int i) {
         if (i >= 0) act({In::highlight, name, places_[name][static_cast<std::size_t>(i)]});
       });
-      QObject::connect(list, &QComboBox::activated, [this, name](int i) {
-        if (i >= 0) act({In::choose, name, places_[name][static_cast<std::size_t>(i)]});
-      });
+      // Picked in the open list: the list closes on it.
+      QObject::connect(list, &QComboBox::activated,
+                       [list] { list->maybe_choose(drives::Input::closed); });
       return list;
     }
     case Kind::folder_list: {

@@ -50,6 +50,7 @@ class QtForm : public StateForm {
   void close_asked();
 
  private:
+  friend class PlaceList;
   void show(const Control* row, Shown what) override;
   void show_front(const Control& frame, const Control* behind) override;
   std::optional<std::string> list_folder(const Control& folder_list, std::string_view path,

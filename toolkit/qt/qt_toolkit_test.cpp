@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -436,9 +437,51 @@ TEST(QtPlaceList, ListsHomeAndTheFileSystemAndTakesAPlaceWhenChosen) {
   emit combo->highlighted(other);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(f->drive(places->name), before);
+  // Picked in the open list, as Qt reports it: the entry is current, then activated.
+  combo->setCurrentIndex(other);
   emit combo->activated(other);
   EXPECT_EQ(changes, 1);
   EXPECT_NE(f->drive(places->name), before);
+}
+
+// On the closed list the keys and the wheel only move the highlight, as in the open list; Enter
+// or leaving the list takes the place, as every realisation has it.
+TEST(QtPlaceList, MovingThroughTheClosedListOnlyHighlights) {
+  auto f = make(testing::dialog);
+  const Control* places = first_of(testing::dialog, Kind::drive_list);
+  auto* combo = static_cast<QComboBox*>(f->widget(places->name));
+  ASSERT_GE(combo->count(), 2);
+  toolkit().show(*f);
+  pump();
+  int changes = 0;
+  f->on(places->name, Event::change, [&] { ++changes; });
+  combo->setFocus();
+  pump();
+  const std::string before = f->drive(places->name);
+  const int at = combo->currentIndex();
+  const bool last = at == combo->count() - 1;
+  key(last ? Qt::Key_Up : Qt::Key_Down);
+  EXPECT_EQ(combo->currentIndex(), last ? at - 1 : at + 1);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(f->drive(places->name), before);
+  QWheelEvent back(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(),
+                   QPoint(0, last ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+  QApplication::sendEvent(combo, &back);
+  EXPECT_EQ(combo->currentIndex(), at);
+  EXPECT_EQ(changes, 0) << "back on the place in use";
+  key(last ? Qt::Key_Up : Qt::Key_Down);
+  key(Qt::Key_Return);
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(f->drive(places->name), before);
+
+  // Moved, then left by Tab: taken on the way out.
+  key(last ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_EQ(changes, 1);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(f->drive(places->name), before);
+  f->unload();
 }
 
 // Without HOME, as some launchers start a program, "Home" is the account's home, not "/".
@@ -490,9 +533,8 @@ TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
   EXPECT_EQ(order, expected);
 }
 
-// The dialog's folder list carries the name the Windows program gives it, and its status label
-// its whole text, however little of it shows. (Qt names a drop-down on Linux by its value, as
-// screen readers there expect.)
+// The dialog's lists carry the names every realisation gives them, the place list its place as
+// its value, and the status label its whole text, however little of it shows.
 TEST(QtScreenReaders, TheDialogsListAndLabelAreNamed) {
   auto f = make(testing::dialog);
   toolkit().show(*f);
@@ -501,6 +543,11 @@ TEST(QtScreenReaders, TheDialogsListAndLabelAreNamed) {
     return utf8(QAccessible::queryAccessibleInterface(f->widget(control))->text(QAccessible::Name));
   };
   EXPECT_EQ(name("folders"), "Folder");
+  EXPECT_EQ(name("drives"), "Drive");
+  QAccessibleInterface* places = QAccessible::queryAccessibleInterface(f->widget("drives"));
+  EXPECT_EQ(places->role(), QAccessible::ComboBox);
+  EXPECT_EQ(places->text(QAccessible::Value),
+            static_cast<QComboBox*>(f->widget("drives"))->currentText());
   const std::string long_text = "Selected Folder: " + std::string(300, 'x');
   f->set_text("status", long_text);
   pump();
