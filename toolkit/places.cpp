@@ -47,7 +47,8 @@ std::string unescaped(std::string_view name) {
 }
 
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
-                            const Resolve& resolve, const LabelOf& labels) {
+                            const Resolve& resolve, const LabelOf& labels,
+                            const Subfolders& subfolders) {
   std::vector<Place> out{{std::string(home), "Home"}};
   const struct {
     const char* below_home;
@@ -77,6 +78,27 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
       common = folders::child(common, part);
     }
     add(common, library.label, "~/" + std::string(library.below_home));
+  }
+  // A prefix's drive C:, where a Windows installer puts the game (Program Files, or a folder
+  // of its own); only prefixes that have one are offered.
+  const std::string home_s(home);
+  add(folders::child(folders::child(home_s, ".wine"), "drive_c"), "Wine (~/.wine)", "~/.wine");
+  const struct {
+    const char* below_home;
+    const char* label;
+  } prefix_folders[] = {
+      {"Games", "Lutris"},
+      {".local/share/bottles/bottles", "Bottles"},
+      {".var/app/com.usebottles.bottles/data/bottles/bottles", "Bottles (Flatpak)"},
+  };
+  for (const auto& holder : prefix_folders) {
+    if (!subfolders) break;
+    const std::string folder = folders::child(home_s, holder.below_home);
+    for (const std::string& name : subfolders(folder)) {
+      add(folders::child(folders::child(folder, name), "drive_c"),
+          std::string(holder.label) + ": " + name,
+          "~/" + std::string(holder.below_home) + "/" + name);
+    }
   }
   for (const std::string& medium : media) {
     const std::string name = medium_name(medium, labels);

@@ -18,14 +18,20 @@ struct Place {
 // A folder's own path, its links resolved; nothing where the path is no folder.
 using Resolve = std::function<std::optional<std::string>(const std::string& path)>;
 
+// The names of a folder's subfolders, sorted; none where it cannot be read.
+using Subfolders = std::function<std::vector<std::string>(const std::string& path)>;
+
 // The places offered, in order: the home folder; each Steam library's game folder that exists
 // (Steam's own link ~/.steam/steam, its usual home ~/.local/share/Steam, the Flatpak's, the
-// Snap's), once each, by where it really is, two that read alike told apart; each mounted
-// removable medium (media: the folders under /run/media/<user> and /media/<user>, where a Steam
-// Deck's SD card is), and the Steam library on it where there is one; the file system's root.
+// Snap's), once each, by where it really is, two that read alike told apart; the drive C: of
+// each Wine prefix where players keep them (~/.wine, Lutris' ~/Games/<name>, Bottles' bottles,
+// native and Flatpak), for a copy of the game bought outside Steam; each mounted removable medium
+// (media: the folders under /run/media/<user> and /media/<user>, where a Steam Deck's SD card
+// is), and the Steam library on it where there is one; the file system's root.
 using LabelOf = std::function<std::optional<std::string>(const std::string& uuid)>;
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
-                            const Resolve& resolve, const LabelOf& labels = {});
+                            const Resolve& resolve, const LabelOf& labels = {},
+                            const Subfolders& subfolders = {});
 
 // What a medium is called: its mount folder's name, or, where the system named that folder by
 // the file system's UUID (a card with no label of its own has none to show), the label that

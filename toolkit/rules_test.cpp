@@ -211,6 +211,41 @@ TEST(PlaceModel, LibrariesThatReadAlikeAreToldApartAndACardsLibraryIsOffered) {
   EXPECT_EQ(got[5].root, "/media/ann/GAMES/SteamLibrary/steamapps/common");
 }
 
+// A copy bought outside Steam lives in a Wine prefix: each prefix's drive C: that exists is
+// offered, by the program that keeps it and the prefix's name; a folder with no drive C: is not.
+TEST(PlaceModel, EachWinePrefixsDriveCIsOffered) {
+  const std::set<std::string> there{
+      "/home/ann/.wine/drive_c",
+      "/home/ann/Games/gta-san-andreas/drive_c",
+      "/home/ann/.local/share/bottles/bottles/Games/drive_c",
+      "/home/ann/.var/app/com.usebottles.bottles/data/bottles/bottles/Games/drive_c",
+  };
+  const auto resolve = [&](const std::string& path) {
+    return there.contains(path) ? std::optional(path) : std::optional<std::string>();
+  };
+  const std::map<std::string, std::vector<std::string>> listed{
+      {"/home/ann/Games", {"gta-san-andreas", "notes"}},
+      {"/home/ann/.local/share/bottles/bottles", {"Games"}},
+      {"/home/ann/.var/app/com.usebottles.bottles/data/bottles/bottles", {"Games"}},
+  };
+  const auto subfolders = [&](const std::string& path) {
+    const auto it = listed.find(path);
+    return it == listed.end() ? std::vector<std::string>() : it->second;
+  };
+  const std::vector<places::Place> got = places::on_linux("/home/ann", {}, resolve, {}, subfolders);
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const places::Place& p : got) seen.emplace_back(p.label, p.root);
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"Home", "/home/ann"},
+                {"Wine (~/.wine)", "/home/ann/.wine/drive_c"},
+                {"Lutris: gta-san-andreas", "/home/ann/Games/gta-san-andreas/drive_c"},
+                {"Bottles: Games", "/home/ann/.local/share/bottles/bottles/Games/drive_c"},
+                {"Bottles (Flatpak): Games",
+                 "/home/ann/.var/app/com.usebottles.bottles/data/bottles/bottles/Games/drive_c"},
+                {"File system", "/"}}));
+}
+
 TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {
   std::set<std::string> asked;
   const auto entries = drives::entries({{R"(A:\)", drives::Type::removable},

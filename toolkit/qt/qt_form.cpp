@@ -515,7 +515,18 @@ QWidget* QtForm::make(const Control& row, QWidget* parent) {
             if (error || !fs::is_directory(real, error)) return std::optional<std::string>();
             return std::optional<std::string>(real.string());
           },
-          labels);
+          labels,
+          [](const std::string& path) {
+            std::vector<std::string> names;
+            std::error_code error;
+            for (fs::directory_iterator it(path, error), end; !error && it != end;
+                 it.increment(error)) {
+              std::error_code kind;
+              if (it->is_directory(kind)) names.push_back(it->path().filename().string());
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+          });
       auto& roots = places_[name];
       for (const places::Place& p : found) {
         list->addItem(qstr(p.label));

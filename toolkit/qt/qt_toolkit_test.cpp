@@ -499,6 +499,29 @@ TEST(QtPlaceList, HomeIsTheAccountsWithoutHome) {
   EXPECT_EQ(utf8(combo->itemData(0, Qt::ToolTipRole).toString()), account->pw_dir);
 }
 
+// The prefixes of a home are looked for in the home's own folders.
+TEST(QtPlaceList, OffersTheWinePrefixesThatHaveADriveC) {
+  TempFolder temp;
+  fs::create_directories(temp.path() / ".wine" / "drive_c");
+  fs::create_directories(temp.path() / "Games" / "san-andreas" / "drive_c");
+  fs::create_directories(temp.path() / "Games" / "notes");
+  const char* saved = std::getenv("HOME");
+  const std::string was = saved != nullptr ? saved : "";
+  setenv("HOME", temp.path().c_str(), 1);
+  auto f = make(testing::dialog);
+  if (saved != nullptr) setenv("HOME", was.c_str(), 1);
+  auto* combo =
+      static_cast<QComboBox*>(f->widget(first_of(testing::dialog, Kind::drive_list)->name));
+  std::vector<std::string> labels;
+  for (int i = 0; i < combo->count(); ++i) labels.push_back(utf8(combo->itemText(i)));
+  ASSERT_GE(labels.size(), 4u);
+  EXPECT_EQ(labels[1], "Wine (~/.wine)");
+  EXPECT_EQ(labels[2], "Lutris: san-andreas");
+  EXPECT_EQ(utf8(combo->itemData(2, Qt::ToolTipRole).toString()),
+            (fs::canonical(temp.path()) / "Games" / "san-andreas" / "drive_c").string());
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "Lutris: notes"), 0);
+}
+
 TEST(QtScreenReaders, PageButtonsAreRadioButtonsTheLinkALinkInTheLayoutsOrder) {
   auto f = make(testing::pages);
   toolkit().show(*f);
