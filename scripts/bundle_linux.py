@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Packs the Linux program into Velquist-<version>-linux-x86_64.tar.xz.
 
-The archive holds one folder, Velquist/, with the program `velquist` (linked to look for its
-libraries in lib/ beside it), the Qt libraries and the libraries they need that a desktop may
-lack, the platform plugins (xcb, wayland, offscreen) in plugins/, qt.conf, which tells Qt where
-the plugins are, velquist.desktop, the icon and README.txt, the player's guide. What every
+The archive holds one folder, Velquist/, with `velquist`, the launcher, which checks the
+system's C and C++ libraries against lib/needs (the newest symbol version the bundle takes from
+each) and then starts the program `velquist.bin` (linked to look for its libraries in lib/
+beside it); the Qt libraries and the libraries they need that a desktop may lack, the platform
+plugins (xcb, wayland, offscreen) in plugins/, qt.conf, which tells Qt where the plugins are;
+`install-menu-entry`, which adds Velquist to the account's application menu, with the icon at
+48 to 256 pixels in icons/; and README.txt, the player's guide. What every
 desktop has (the C and C++ runtimes, Mesa's GL and EGL, X11 and xcb, fontconfig, freetype,
 GLib, D-Bus and what they stand on) is left to the system.
 
@@ -15,16 +18,16 @@ import io
 import lzma
 import os
 import re
-import struct
 import subprocess
 import sys
 import tarfile
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guide import plain_guide  # noqa: E402
 
-program, readme, icon, out = sys.argv[1:]
+from wheel import png  # noqa: E402
+
+program, launcher, menu_entry, readme, out = sys.argv[1:]
 QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 PLUGINS = [
     "platforms/libqxcb.so",
@@ -72,55 +75,42 @@ for path in [program] + [f"{QT_PLUGINS}/{p}" for p in plugins]:
             libs[name] = file
 
 
-def png_of_ico(data, size=32):
-    """The icon's size x size picture (24-bit, with its AND mask) as a PNG."""
-    count = struct.unpack_from("<HHH", data, 0)[2]
-    for i in range(count):
-        w, h, _, _, _, bits, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
-        if (w or 256) == size:
-            break
-    header = struct.unpack_from("<IiiHH", data, offset)
-    bpp = header[4]
-    pixels = offset + header[0]
-    stride = (size * bpp // 8 + 3) & ~3
-    mask_at = pixels + stride * size
-    mask_stride = ((size + 31) // 32) * 4
-    rows = []
-    for y in range(size):
-        src = size - 1 - y  # bottom-up
-        row = bytearray([0])
-        for x in range(size):
-            b, g, r = data[pixels + src * stride + x * (bpp // 8):][:3]
-            hidden = data[mask_at + src * mask_stride + x // 8] >> (7 - x % 8) & 1
-            row += bytes([r, g, b, 0 if hidden else 255])
-        rows.append(bytes(row))
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+def newest_versions(paths):
+    """The newest symbol version that paths take from each library the bundle leaves to the
+    system, as "library version" lines."""
+    newest = {}
+    for path in paths:
+        library = None
+        for line in subprocess.run(["objdump", "-p", path], capture_output=True, text=True,
+                                   check=True).stdout.splitlines():
+            m = re.match(r"\s+required from (\S+):$", line)
+            if m:
+                library = m.group(1) if SYSTEM.match(m.group(1)) else None
+                continue
+            m = re.match(r"\s+0x\S+ 0x\S+ \d+ ([A-Z]+)_(\d+(?:\.\d+)*)$", line)
+            if m and library:
+                key = (library, m.group(1))
+                number = tuple(int(n) for n in m.group(2).split("."))
+                if number > newest.get(key, ()):
+                    newest[key] = number
+    return "".join(f"{lib} {kind}_{'.'.join(map(str, n))}\n"
+                   for (lib, kind), n in sorted(newest.items()))
 
 
 guide = plain_guide(readme)
 
-desktop = """[Desktop Entry]
-Type=Application
-Name=Velquist
-Comment=Puts the Tarnovel car into San Andreas, and takes it out again
-Exec=velquist
-Icon=velquist
-Terminal=false
-Categories=Game;Utility;
-"""
+needs = newest_versions([program] + list(libs.values()) +
+                       [f"{QT_PLUGINS}/{p}" for p in plugins])
 entries = [
-    ("velquist", open(program, "rb").read(), 0o755),
+    ("velquist", open(launcher, "rb").read(), 0o755),
+    ("velquist.bin", open(program, "rb").read(), 0o755),
+    ("install-menu-entry", open(menu_entry, "rb").read(), 0o755),
     ("qt.conf", b"[Paths]\nPlugins = plugins\n", 0o644),
-    ("velquist.desktop", desktop.encode(), 0o644),
-    ("velquist.png", png_of_ico(open(icon, "rb").read()), 0o644),
+    ("lib/needs", needs.encode(), 0o644),
     ("README.txt", guide.encode("utf-8"), 0o644),
 ]
+for size in (48, 64, 128, 256):
+    entries.append((f"icons/{size}x{size}/velquist.png", png(size), 0o644))
 for name, file in libs.items():
     entries.append((f"lib/{name}", open(file, "rb").read(), 0o644))
 for p in plugins:
@@ -128,8 +118,11 @@ for p in plugins:
 
 buffer = io.BytesIO()
 with tarfile.open(fileobj=buffer, mode="w", format=tarfile.GNU_FORMAT) as tar:
-    folders = sorted({"Velquist"} | {"Velquist/" + os.path.dirname(n) for n, _, _ in entries
-                                     if "/" in n} | {"Velquist/plugins"})
+    folders = {"Velquist"}
+    for name, _, _ in entries:
+        parts = name.split("/")[:-1]
+        folders |= {"Velquist/" + "/".join(parts[:i + 1]) for i in range(len(parts))}
+    folders = sorted(folders)
     for folder in folders:
         info = tarfile.TarInfo(folder)
         info.type = tarfile.DIRTYPE
