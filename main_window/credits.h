@@ -7,7 +7,7 @@ namespace vq::credits {
 // The texts of the About page and the link, together so that a mod maker can change them.
 inline constexpr std::string_view link_address = "https://tarnovel.example.org/";
 inline constexpr std::string_view author = "Tarnovel";
-inline constexpr std::string_view model_from = "the Tarnovel team's own model";
+inline constexpr std::string_view model_from = "the Tarnovel team's model";
 inline constexpr std::string_view textures_from = "the Tarnovel team, from their own photographs";
 inline constexpr std::string_view weibo = "@tarnovel";
 inline constexpr std::string_view email = "tarnovel@example.org";

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +28,9 @@
 #include <string>
 
 #include "app/program.h"
+#include "folder_dialog/direction_load.h"
+#include "main_window/credits.h"
+#include "main_window/main_layout.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/test_layouts.h"
@@ -98,6 +103,42 @@ TEST(QtLayout, ControlsSitAtTheirTwipsInLogicalPixelsAtAnyScale) {
   EXPECT_DOUBLE_EQ(f->window()->windowHandle()->devicePixelRatio(), expected);
   const QPixmap shot = f->window()->grab();
   EXPECT_EQ(shot.width(), static_cast<int>(f->window()->width() * expected + 0.5));
+}
+
+// Each label's text, in the face the program chose and in the faces a Linux desktop without
+// Microsoft YaHei falls back on, fits its box: a word that wraps past the box's lines lies under
+// the next row. Labels that grow to fit their text, and the dialog's path, are not held to it.
+TEST(QtLayout, EveryLabelsTextFitsItsBoxInTheFacesLinuxHas) {
+  QStringList faces{toolkit().face()};
+  for (const char* other : {"DejaVu Sans", "Noto Sans", "Liberation Sans", "Cantarell"}) {
+    if (QFontDatabase::hasFamily(other)) faces << other;
+  }
+  const std::pair<const Layout*, std::map<std::string, std::string_view, std::less<>>> layouts[] = {
+      {&vq::main_layout, {{"Label17", vq::credits::rights_line}}},
+      {&vq::direction_load_layout, {}},
+  };
+  for (const auto& [layout, set_at_start] : layouts) {
+    auto f = make(*layout);
+    for (const Control& row : layout->controls) {
+      if (row.kind != Kind::label || (row.flags & (flag::grow_to_fit | flag::path_ellipsis)) != 0) {
+        continue;
+      }
+      const auto given = set_at_start.find(row.name);
+      const QString text = qstr(given != set_at_start.end() ? given->second : row.caption);
+      if (text.isEmpty()) continue;
+      const QWidget* w = f->widget(row.name);
+      for (const QString& face : faces) {
+        QFont font = w->font();
+        font.setFamily(face);
+        const QRect need =
+            QFontMetrics(font).boundingRect(QRect(0, 0, w->width(), 10000), Qt::TextWordWrap, text);
+        EXPECT_LE(need.height(), w->height())
+            << row.name << " \"" << utf8(text) << "\" in " << utf8(face) << " needs "
+            << need.width() << " x " << need.height() << ", has " << w->width() << " x "
+            << w->height();
+      }
+    }
+  }
 }
 
 TEST(QtKeys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
