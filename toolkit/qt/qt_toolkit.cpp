@@ -53,6 +53,11 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   x11_ = std::make_unique<X11Requests>([this](std::uintptr_t w) { close_from_desktop(w); },
                                        [this](std::uintptr_t w) { window_destroyed(w); });
   app_->installNativeEventFilter(x11_.get());
+  // Under Wayland no such request reaches the program at all (Qt drops the close of a window a
+  // dialog blocks before any filter sees it, whether the compositor or the title bar's own
+  // button sends it), so there the dialogs are not modal to Qt, and the toolkit keeps the
+  // windows behind them from input itself.
+  blocks_input_itself_ = QGuiApplication::platformName().startsWith("wayland");
   QtForm::describe_for_screen_readers();
   // The program's own face, else the first of the faces Linux has in its place with the same
   // metrics and glyphs, so that nothing wraps or clips that does not on Windows (WenQuanYi Micro
@@ -125,7 +130,7 @@ void QtToolkit::show_modal(Form& form) {
   QWidget* owner = active_window();
   f.raise_load();
   if (!f.loaded()) return;
-  f.window()->setWindowModality(Qt::ApplicationModal);
+  if (!blocks_input_itself_) f.window()->setWindowModality(Qt::ApplicationModal);
   modal_.push_back(&f);
   f.show_centred(owner);
   run_until([&] { return !f.loaded() || main_gone(); });
@@ -214,7 +219,48 @@ void QtToolkit::set_busy(bool busy) {
   }
 }
 
+QWidget* QtToolkit::modal_window() const {
+  return modal_.empty() ? nullptr : modal_.back()->window();
+}
+
+bool QtToolkit::behind_modal(const QObject* watched) const {
+  if (modal_.empty() || !watched->isWidgetType()) return false;
+  const QWidget* window = static_cast<const QWidget*>(watched)->window();
+  if (window == modal_.back()->window()) return false;
+  return std::any_of(forms_.begin(), forms_.end(),
+                     [&](const QtForm* f) { return f->window() == window; });
+}
+
 bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
+  if (blocks_input_itself_) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        if (!behind_modal(watched)) break;
+        // A click on a window behind the dialog brings the dialog forward, as on Windows. One
+        // minimised by the title bar's button is shown anew: Wayland has no request that
+        // brings a minimised window back.
+        if (event->type() == QEvent::MouseButtonPress) {
+          QWidget* dialog = modal_.back()->window();
+          if (dialog->isMinimized()) {
+            dialog->hide();
+            dialog->showNormal();
+          }
+          dialog->activateWindow();
+        }
+        return true;
+      default:
+        break;
+    }
+  }
   if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr) {
     return false;
   }

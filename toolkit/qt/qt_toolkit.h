@@ -63,11 +63,16 @@ class QtToolkit : public QObject, public Toolkit {
     }
   }
 
+  // The window of the dialog on top, shown by show_modal; none while none is.
+  QWidget* modal_window() const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* active_window() const;
+  // Whether watched lies in a form's window behind the dialog on top.
+  bool behind_modal(const QObject* watched) const;
   // Handles events, carrying a handler's failure out, until done says so.
   void run_until(const std::function<bool()>& done);
   // The main window was unloaded while the program still runs.
@@ -84,6 +89,7 @@ class QtToolkit : public QObject, public Toolkit {
   std::vector<QtForm*> modal_;
   const Form* main_ = nullptr;
   bool busy_ = false;
+  bool blocks_input_itself_ = false;
   std::exception_ptr failure_;
 };
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -75,7 +76,10 @@ void when_modal(std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    // A box is modal to Qt; a dialog under Wayland only to the toolkit.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) modal = toolkit().modal_window();
+    if (modal != nullptr && modal->isVisible()) {
       timer->stop();
       timer->deleteLater();
       answer(modal);
@@ -384,6 +388,39 @@ TEST(QtWayland, AMaximiseRequestLeavesTheProgramRunning) {
   toolkit().show_modal(*dialog);
   EXPECT_TRUE(maximised);
   EXPECT_TRUE(main->loaded());
+}
+
+// Under Wayland the toolkit, not Qt, keeps the window behind a dialog from input, so that the
+// compositor's close of that window still reaches the program: a click there does nothing but
+// bring the dialog back, even one the title bar's button minimised.
+TEST(QtWayland, AWindowBehindTheDialogTakesNoInputAndCallsTheDialogBack) {
+  toolkit();
+  if (QGuiApplication::platformName() != "wayland") GTEST_SKIP() << "not under Wayland";
+  auto main = make(testing::pages);
+  int clicks = 0;
+  main->on("quit", Event::click, [&] { ++clicks; });
+  toolkit().show(*main);
+  pump();
+  auto dialog = make(testing::dialog);
+  bool back = false;
+  when_modal([&](QWidget* modal) {
+    modal->setWindowState(Qt::WindowMinimized);
+    pump();
+    QWidget* quit = main->widget("quit");
+    const QPointF at(quit->width() / 2.0, quit->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, quit->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, quit->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(quit, &press);
+    QApplication::sendEvent(quit, &release);
+    pump();
+    back = modal->isVisible() && !modal->isMinimized();
+    dialog->unload();
+  });
+  toolkit().show_modal(*dialog);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(back);
 }
 
 class TempFolder {
