@@ -145,6 +145,19 @@ TEST(QtLayout, EveryLabelsTextFitsItsBoxInTheFacesLinuxHas) {
   }
 }
 
+// The Steam Deck's screen is 1280 x 800, and Game Mode draws no title bars to move a window by:
+// each window, at the scale the run gives (1, or 1.5 as a desktop may set it), lies whole on it.
+TEST(QtLayout, TheWindowsFitTheDecksScreen) {
+  const char* given = std::getenv("QT_SCALE_FACTOR");
+  const double scale = given != nullptr ? std::atof(given) : 1.0;
+  for (const Layout* layout : {&vq::main_layout, &vq::direction_load_layout}) {
+    auto f = make(*layout);
+    const QSize size = f->window()->size() * scale;
+    EXPECT_LE(size.width(), 1280) << layout->caption;
+    EXPECT_LE(size.height(), 800) << layout->caption;
+  }
+}
+
 TEST(QtKeys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
   auto f = make(testing::pages);
   int cancels = 0;
