@@ -1,5 +1,7 @@
 #include "toolkit/folders.h"
 
+#include <algorithm>
+
 namespace tk::folders {
 
 namespace {
@@ -11,7 +13,70 @@ bool is_posix(std::string_view path) { return path.starts_with('/'); }
 
 char separator_of(std::string_view path) { return is_posix(path) ? '/' : '\\'; }
 
+// The next code point of UTF-8 text at i, i moved past it; a byte that starts no valid sequence
+// stands for itself past the last code point, so that every name sorts somewhere.
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  if (length == 1) {
+    ++i;
+    return lead;
+  }
+  if (length == 0 || i + length > text.size()) {
+    ++i;
+    return 0x110000 + lead;
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0x110000 + lead;
+    }
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  i += length;
+  return c;
+}
+
+// The capital of a small letter of the Latin, Greek and Cyrillic alphabets; any other code
+// point as it is.
+char32_t capital(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à to þ, not ÷
+  if (c == 0xFF) return 0x178;                               // ÿ
+  // Latin Extended-A pairs each capital with its small letter, the capital on the even code
+  // point, but from Ĺ to ň and from Ź to ž on the odd one.
+  if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+    return c & ~char32_t{1};
+  }
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 0 ? c - 1 : c;
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // α to ω, not final ς
+  if (c == 0x3C2) return 0x3A3;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;  // а to я
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;  // ѐ to џ
+  return c;
+}
+
 }  // namespace
+
+bool listed_before(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = capital(next_code_point(a, i));
+    const char32_t y = capital(next_code_point(b, j));
+    if (x != y) return x < y;
+  }
+  return i == a.size() && j < b.size();
+}
+
+void sort_for_listing(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(), listed_before);
+}
 
 std::string root_of(std::string_view path) {
   if (is_posix(path)) return "/";

@@ -37,6 +37,13 @@ struct Shown {
 };
 bool offered(std::string_view name, bool hidden, bool system, const Shown& shown);
 
+// The order the list shows a folder's subfolders in, the same on every system: by code point,
+// letters of either case alike, as Windows sorts names without case ("Games" before "_Mods",
+// since G comes before _ in capitals). Case is folded for the Latin, Greek and Cyrillic
+// letters; names that differ only in case keep their order.
+bool listed_before(std::string_view a, std::string_view b);
+void sort_for_listing(std::vector<std::string>& names);
+
 // What the list says of a folder that cannot be opened; the list stays where it was.
 std::string cannot_open(std::string_view path, std::string_view reason);
 

@@ -47,6 +47,21 @@ TEST(FolderModel, ParentsStopAtTheRootOfThePath) {
   }
 }
 
+// One order on every system: by code point with case folded, as Windows sorts names.
+TEST(FolderModel, SubfoldersSortAlikeEverywhere) {
+  std::vector<std::string> names{
+      "_Mods",    "games",    "Games2", "Audio", "\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9s",
+      "\xD0\xB1", "\xD0\x90", "Z",      "a",     "\xFF\xFE"};
+  folders::sort_for_listing(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "Audio", "games", "Games2", "Z", "_Mods",
+                                             "\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9s", "\xD0\x90",
+                                             "\xD0\xB1", "\xFF\xFE"}));
+  EXPECT_FALSE(folders::listed_before("Games", "games"));
+  EXPECT_FALSE(folders::listed_before("games", "Games"));
+  EXPECT_TRUE(folders::listed_before("Game", "games"));
+  EXPECT_TRUE(folders::listed_before("\xC5\x81" "a", "\xC5\x82" "b"));  // Ła before łb
+}
+
 TEST(FolderModel, LabelsNamesAndChildren) {
   EXPECT_EQ(folders::label(R"(C:\)"), R"(C:\)");
   EXPECT_EQ(folders::label(R"(\\server\share\)"), R"(\\server\share)");

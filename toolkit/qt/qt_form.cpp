@@ -687,9 +687,7 @@ std::optional<std::string> QtForm::list_folder(const Control& row, std::string_v
     if (!even_unlisted) return reason;
     names.clear();
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return QString::compare(qstr(a), qstr(b), Qt::CaseInsensitive) < 0;
-  });
+  folders::sort_for_listing(names);
   auto* list = static_cast<QListWidget*>(made(row));
   auto& items = folder_items_[row.name];
   items = folders::chain(path);

@@ -467,6 +467,7 @@ TEST(QtFolderList, OffersDotFoldersAndAFolderThatWentGivesItsBoxAndTheListStays)
   TempFolder temp;
   fs::create_directories(temp.path() / ".steam" / "steam");
   fs::create_directories(temp.path() / "Games");
+  fs::create_directories(temp.path() / "_Mods");
   fs::create_directories(temp.path() / "\xE6\xB8\xB8\xE6\x88\x8F");
   auto f = make(testing::dialog);
   const Control* list = first_of(testing::dialog, Kind::folder_list);
@@ -480,6 +481,9 @@ TEST(QtFolderList, OffersDotFoldersAndAFolderThatWentGivesItsBoxAndTheListStays)
     EXPECT_NE(std::find(items.begin(), items.end(), name), items.end()) << name;
   }
   EXPECT_EQ(items.front(), "/");
+  // In the order of every realisation: "Games" before "_Mods", as Windows sorts them.
+  const auto at = [&](const char* name) { return std::find(items.begin(), items.end(), name); };
+  EXPECT_LT(at("Games"), at("_Mods"));
 
   // Opened by a double-click, as the user does.
   toolkit().show(*f);

@@ -51,9 +51,14 @@ DWORD subfolders(const std::string& folder, std::vector<std::wstring>& names) {
       names.push_back(name);
     }
   } while (FindNextFileW(find.get(), &data));
-  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+  // In the order every realisation lists them.
+  std::vector<std::pair<std::string, std::wstring>> keyed;
+  for (std::wstring& name : names) keyed.emplace_back(winapi::narrow(name), std::move(name));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    return folders::listed_before(a.first, b.first);
   });
+  names.clear();
+  for (auto& [key, name] : keyed) names.push_back(std::move(name));
   return 0;
 }
 
