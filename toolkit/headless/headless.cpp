@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/folders.h"
+
 namespace tk::headless {
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
@@ -25,6 +27,17 @@ void HeadlessForm::unload() {
 void HeadlessForm::show() {
   if (!loaded_) return;
   shown_ = true;
+  // The window comes up as its state stands: each parent's page in front, each option and list
+  // as it is.
+  for (const Control& row : layout().controls) {
+    if (row.kind == Kind::frame && state().front(row.parent) == row.name) {
+      shown_front_[std::string(row.parent)] = row.name;
+    }
+    if (row.kind == Kind::option)
+      shown_selected_[std::string(row.name)] = state().row(row.name).selected;
+    if (row.kind == Kind::drive_list)
+      shown_drive_[std::string(row.name)] = state().row(row.name).drive;
+  }
   focus_moved(nullptr);
   focus_first();
 }
@@ -39,6 +52,63 @@ bool HeadlessForm::act(std::string_view name, Input::Kind kind, std::string_view
   if (!takes_input() || !within_reach(name)) return false;
   input({kind, control(name).name, value});
   return true;
+}
+
+void HeadlessForm::show(const Control* row, Shown what) {
+  switch (what) {
+    case Shown::focus:
+      shown_focus_ = row != nullptr ? std::string(row->name) : std::string();
+      break;
+    case Shown::selected:
+      shown_selected_[std::string(row->name)] = state().row(row->name).selected;
+      break;
+    case Shown::drive:
+      shown_drive_[std::string(row->name)] = state().row(row->name).drive;
+      break;
+    default:
+      break;
+  }
+}
+
+void HeadlessForm::show_front(const Control& frame, const Control*) {
+  ++restacks_;
+  shown_front_[std::string(frame.parent)] = frame.name;
+}
+
+std::optional<std::string> HeadlessForm::list_folder(const Control& row, std::string_view path,
+                                                     bool) {
+  std::vector<std::string> entries;
+  for (const std::string& p : folders::chain(path)) entries.push_back(folders::label(p));
+  std::vector<std::string> names;
+  if (const auto it = system().subfolders_.find(path); it != system().subfolders_.end()) {
+    names = it->second;
+  }
+  folders::sort_for_listing(names);
+  entries.insert(entries.end(), names.begin(), names.end());
+  shown_entries_[std::string(row.name)] = std::move(entries);
+  return std::nullopt;
+}
+
+bool HeadlessForm::shown_selected(std::string_view option) const {
+  const auto it = shown_selected_.find(option);
+  return it != shown_selected_.end() && it->second;
+}
+
+std::string HeadlessForm::shown_front(std::string_view parent) const {
+  const auto it = shown_front_.find(parent);
+  return it == shown_front_.end() ? std::string() : it->second;
+}
+
+const std::vector<std::string>& HeadlessForm::shown_entries(std::string_view folder_list) const {
+  static const std::vector<std::string> none;
+  const auto it = shown_entries_.find(folder_list);
+  return it == shown_entries_.end() ? none : it->second;
+}
+
+const std::string& HeadlessForm::shown_drive(std::string_view drive_list) const {
+  static const std::string none;
+  const auto it = shown_drive_.find(drive_list);
+  return it == shown_drive_.end() ? none : it->second;
 }
 
 bool HeadlessForm::close_box() {

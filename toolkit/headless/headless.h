@@ -78,14 +78,23 @@ class HeadlessForm : public StateForm {
   // order.
   int restacks() const { return restacks_; }
 
+  // What the window shows, as the core last showed it, apart from the state: a core that
+  // changes its state and forgets to show the change leaves these behind.
+  const std::string& shown_focus() const { return shown_focus_; }
+  bool shown_selected(std::string_view option) const;
+  // The frame shown in front among parent's.
+  std::string shown_front(std::string_view parent) const;
+  // A folder list's entries as last listed: the folder and its parents, then its subfolders.
+  const std::vector<std::string>& shown_entries(std::string_view folder_list) const;
+  const std::string& shown_drive(std::string_view drive_list) const;
+
  private:
   using Input = FormState::Input;
   friend class HeadlessToolkit;
-  void show(const Control*, Shown) override {}
-  void show_front(const Control&, const Control*) override { ++restacks_; }
-  std::optional<std::string> list_folder(const Control&, std::string_view, bool) override {
-    return std::nullopt;
-  }
+  void show(const Control* row, Shown what) override;
+  void show_front(const Control& frame, const Control*) override;
+  std::optional<std::string> list_folder(const Control& row, std::string_view path,
+                                         bool even_unlisted) override;
   std::optional<std::string> unreadable(std::string_view root) override;
   std::int64_t now() const override;
   HeadlessToolkit& system() const;
@@ -98,6 +107,11 @@ class HeadlessForm : public StateForm {
   bool loaded_ = true;
   bool shown_ = false;
   int restacks_ = 0;
+  std::string shown_focus_;
+  std::map<std::string, bool, std::less<>> shown_selected_;
+  std::map<std::string, std::string, std::less<>> shown_front_;
+  std::map<std::string, std::vector<std::string>, std::less<>> shown_entries_;
+  std::map<std::string, std::string, std::less<>> shown_drive_;
 };
 
 class HeadlessToolkit : public Toolkit {
@@ -132,6 +146,11 @@ class HeadlessToolkit : public Toolkit {
   std::int64_t now() const { return now_; }
   void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
   void set_drives(std::vector<Drive> drives) { drives_ = std::move(drives); }
+  const std::vector<Drive>& drives() const { return drives_; }
+  // The subfolders a folder list finds in path; a path given none has none.
+  void set_subfolders(std::string path, std::vector<std::string> names) {
+    subfolders_[std::move(path)] = std::move(names);
+  }
   std::string clipboard() const { return clipboard_; }
   void set_clipboard(std::string text) { clipboard_ = std::move(text); }
   void hold_clipboard(bool held) { clipboard_held_ = held; }
@@ -154,6 +173,7 @@ class HeadlessToolkit : public Toolkit {
   std::vector<Box> boxes_;
   std::map<std::string, Modal, std::less<>> modals_;
   std::vector<Drive> drives_{{"C:\\", true}};
+  std::map<std::string, std::vector<std::string>, std::less<>> subfolders_;
   std::string program_folder_ = "C:\\Program";
   std::string clipboard_;
   bool clipboard_held_ = false;

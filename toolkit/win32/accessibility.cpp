@@ -22,6 +22,7 @@ long role_id(look::Role role) {
 
 bool Accessibility::describe(HWND hwnd, const look::Accessible& what) {
   if (what.role == look::Role::none && what.name.empty()) return true;
+  if (!what.name.empty()) names_[hwnd] = what.name;
   if (!tried_) {
     tried_ = true;
     if (!com_.begin() ||
@@ -46,6 +47,11 @@ bool Accessibility::describe(HWND hwnd, const look::Accessible& what) {
            done;
   }
   return done;
+}
+
+std::string Accessibility::name_given(HWND hwnd) const {
+  const auto it = names_.find(hwnd);
+  return it == names_.end() ? std::string() : it->second;
 }
 
 }  // namespace tk::win32

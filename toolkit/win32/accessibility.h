@@ -3,6 +3,9 @@
 #include <oleacc.h>
 #include <windows.h>
 
+#include <map>
+#include <string>
+
 #include "toolkit/look.h"
 #include "toolkit/win32/com.h"
 
@@ -19,8 +22,12 @@ class Accessibility {
 
   // False when the system has no such service; nothing is lost then but the extra names.
   bool describe(HWND hwnd, const look::Accessible& what);
+  // The name this gave the system for hwnd, which Windows' proxy then reads to a screen reader
+  // (Wine's proxy does not read such names); empty where it gave none.
+  std::string name_given(HWND hwnd) const;
 
  private:
+  std::map<HWND, std::string> names_;
   ComSession& com_;
   ComPtr<IAccPropServices> services_;
   bool tried_ = false;

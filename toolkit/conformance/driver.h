@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/keyboard.h"
+#include "toolkit/toolkit.h"
+
+// What the conformance suite asks of a realisation: to show a window and to act in it as a user
+// does, through the system's own events, and to read back what the window shows and what a
+// screen reader is told. The suite is written once against it; each realisation's tests supply
+// one, so that a rule kept differently in one of them fails there.
+namespace tk::conformance {
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // A window of the layout, shown with the focus on its first stop, as the system shows it.
+  virtual Form& open(const Layout& layout) = 0;
+  // The mouse's left button pressed and let go over the middle of the control.
+  virtual void click(std::string_view control) = 0;
+  // A key pressed where the focus is.
+  virtual void key(keyboard::Key key) = 0;
+  // Lets the system deliver what is pending.
+  virtual void settle() = 0;
+
+  // The control that shows the keyboard focus; empty where none does.
+  virtual std::string focused() = 0;
+  // Whether the control is on the screen: its own window and every page holding it shown.
+  virtual bool showing(std::string_view control) = 0;
+  // Whether an option shows itself selected.
+  virtual bool shows_selected(std::string_view option) = 0;
+  // The entries a list shows, in order, and the one it shows as current or highlighted.
+  virtual std::vector<std::string> entries(std::string_view list) = 0;
+  virtual std::string current_entry(std::string_view list) = 0;
+  // The name a screen reader reads for the control.
+  virtual std::string accessible_name(std::string_view control) = 0;
+
+  // A new folder holding empty subfolders of these names, as the toolkit takes paths.
+  virtual std::string folder_with(const std::vector<std::string>& subfolders) = 0;
+};
+
+// The realisation's driver, made afresh for each test.
+std::unique_ptr<Driver> make_driver();
+
+}  // namespace tk::conformance

@@ -1,0 +1,131 @@
+// The toolkit's rules as a user meets them, once for every realisation: each realisation's test
+// program links this file with its own driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "toolkit/conformance/driver.h"
+#include "toolkit/test_layouts.h"
+
+namespace tk::conformance {
+namespace {
+
+using keyboard::Key;
+
+// Tab and Shift+Tab go round the stops that can be reached, in the order of their tab
+// indexes, and the control that has the focus shows it.
+TEST(Conformance, TabGoesRoundTheStopsInTheirOrder) {
+  auto d = make_driver();
+  Form& f = d->open(testing::pages);
+  // The start page is in front: the option group and Quit, by tab index.
+  EXPECT_EQ(d->focused(), "quit");
+  std::vector<std::string> seen{d->focused()};
+  for (int i = 0; i < 4; ++i) {
+    d->key(Key::tab);
+    seen.push_back(d->focused());
+  }
+  // Of the option group only the selected option is a stop.
+  EXPECT_EQ(seen, (std::vector<std::string>{"quit", "opt_start", "quit", "opt_start", "quit"}));
+  f.bring_to_front("page_files");
+  d->settle();
+  seen = {d->focused()};
+  for (int i = 0; i < 5; ++i) {
+    d->key(Key::tab);
+    seen.push_back(d->focused());
+  }
+  EXPECT_EQ(seen.front(), "quit");
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + 1, seen.end()),
+            (std::vector<std::string>{"opt_start", "one_go", "one_undo", "two_go", "to_copy"}));
+  d->key(Key::shift_tab);
+  EXPECT_EQ(d->focused(), "two_go");
+}
+
+// The arrow keys move the selection through the option group, the focus with it; Space and
+// Enter press a focused button; Esc presses the cancel button from any page.
+TEST(Conformance, ArrowsEnterSpaceAndEsc) {
+  auto d = make_driver();
+  Form& f = d->open(testing::pages);
+  int quits = 0, copies = 0;
+  f.on("quit", Event::click, [&] { ++quits; });
+  f.on("copy", Event::click, [&] { ++copies; });
+  d->key(Key::tab);
+  ASSERT_EQ(d->focused(), "opt_start");
+  d->key(Key::down);
+  EXPECT_EQ(d->focused(), "opt_about");
+  EXPECT_TRUE(d->shows_selected("opt_about"));
+  EXPECT_FALSE(d->shows_selected("opt_start"));
+  d->key(Key::up);
+  d->key(Key::up);
+  EXPECT_EQ(d->focused(), "opt_files");
+  EXPECT_TRUE(d->shows_selected("opt_files"));
+  d->key(Key::tab);
+  ASSERT_EQ(d->focused(), "quit");
+  d->key(Key::enter);
+  d->key(Key::space);
+  EXPECT_EQ(quits, 2);
+  d->key(Key::escape);
+  EXPECT_EQ(copies, 1) << "the cancel button lies on a page behind";
+}
+
+// A page that goes behind takes the focus with it: the focus moves to a stop that shows.
+TEST(Conformance, APageThatGoesBehindLeavesTheFocusOnOneThatShows) {
+  auto d = make_driver();
+  Form& f = d->open(testing::pages);
+  f.bring_to_front("page_files");
+  d->settle();
+  d->click("one_undo");
+  ASSERT_EQ(d->focused(), "one_undo");
+  f.bring_to_front("page_about");
+  d->settle();
+  EXPECT_FALSE(d->showing("one_undo"));
+  const std::string now = d->focused();
+  ASSERT_FALSE(now.empty());
+  EXPECT_TRUE(d->showing(now)) << now;
+}
+
+// The dialog's lists by the names every realisation gives a screen reader.
+TEST(Conformance, TheListsCarryTheToolkitsNames) {
+  auto d = make_driver();
+  d->open(testing::dialog);
+  EXPECT_EQ(d->accessible_name("drives"), "Drive");
+  EXPECT_EQ(d->accessible_name("folders"), "Folder");
+}
+
+// A folder's subfolders in the one order, after the folder and its parents.
+TEST(Conformance, SubfoldersShowInOneOrder) {
+  auto d = make_driver();
+  Form& f = d->open(testing::dialog);
+  const std::string folder = d->folder_with({"_Mods", "Games", "audio", "Zeta"});
+  f.set_folder("folders", folder);
+  d->settle();
+  const std::vector<std::string> shown = d->entries("folders");
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 4, shown.end()),
+            (std::vector<std::string>{"audio", "Games", "Zeta", "_Mods"}));
+}
+
+// Moving through the closed drive list with the keys only highlights; Enter takes the drive.
+TEST(Conformance, TheKeysOnTheDriveListHighlightAndEnterTakes) {
+  auto d = make_driver();
+  Form& f = d->open(testing::dialog);
+  int changes = 0;
+  f.on("drives", Event::change, [&] { ++changes; });
+  ASSERT_EQ(d->focused(), "drives");
+  const std::vector<std::string> drives = d->entries("drives");
+  ASSERT_GE(drives.size(), 2u) << "the test needs two drives or places";
+  const std::string before = f.drive("drives");
+  const std::string shown = d->current_entry("drives");
+  const bool last = shown == drives.back();
+  d->key(last ? Key::up : Key::down);
+  EXPECT_NE(d->current_entry("drives"), shown);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(f.drive("drives"), before);
+  d->key(Key::enter);
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(f.drive("drives"), before);
+}
+
+}  // namespace
+}  // namespace tk::conformance

@@ -1,0 +1,93 @@
+// The conformance suite's driver for the headless toolkit: it reads what the core showed, not
+// its state, and plays the system's part of a drive list (the arrow keys move its highlight).
+#include <algorithm>
+
+#include "toolkit/conformance/driver.h"
+#include "toolkit/folders.h"
+#include "toolkit/headless/headless.h"
+#include "toolkit/look.h"
+
+namespace tk::conformance {
+namespace {
+
+class HeadlessDriver : public Driver {
+ public:
+  HeadlessDriver() { toolkit_.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", true}}); }
+
+  Form& open(const Layout& layout) override {
+    form_ = toolkit_.create(layout);
+    toolkit_.show(*form_);
+    return *form_;
+  }
+  void click(std::string_view control) override { form().click(control); }
+  void key(keyboard::Key key) override {
+    const std::string focus = form().shown_focus();
+    const Control* row = focus.empty() ? nullptr : &control(focus);
+    if (row != nullptr && row->kind == Kind::drive_list &&
+        (key == keyboard::Key::up || key == keyboard::Key::down)) {
+      const auto& drives = toolkit_.drives();
+      const std::string& at = current(row->name);
+      auto it = std::find_if(drives.begin(), drives.end(),
+                             [&](const headless::Drive& d) { return d.root == at; });
+      if (it == drives.end()) return;
+      if (key == keyboard::Key::up && it != drives.begin()) --it;
+      if (key == keyboard::Key::down && it + 1 != drives.end()) ++it;
+      form().highlight_drive(row->name, it->root);
+      return;
+    }
+    form().press_key(key);
+  }
+  void settle() override {}
+
+  std::string focused() override { return form().shown_focus(); }
+  bool showing(std::string_view name) override {
+    for (const Control* c = &control(name); !c->parent.empty(); c = &control(c->parent)) {
+      const Control& holder = control(c->parent);
+      if (holder.kind == Kind::frame && form().shown_front(holder.parent) != holder.name) {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool shows_selected(std::string_view option) override { return form().shown_selected(option); }
+  std::vector<std::string> entries(std::string_view list) override {
+    if (control(list).kind == Kind::folder_list) return form().shown_entries(list);
+    std::vector<std::string> roots;
+    for (const headless::Drive& d : toolkit_.drives()) roots.push_back(d.root);
+    return roots;
+  }
+  std::string current_entry(std::string_view list) override { return current(list); }
+  std::string accessible_name(std::string_view name) override {
+    const Control& row = control(name);
+    const look::Accessible a = look::accessible(row);
+    return a.name.empty() ? std::string(row.caption) : a.name;
+  }
+  std::string folder_with(const std::vector<std::string>& subfolders) override {
+    const std::string path = "C:\\Conformance\\" + std::to_string(++folders_);
+    toolkit_.set_subfolders(path, subfolders);
+    return path;
+  }
+
+ private:
+  headless::HeadlessForm& form() { return static_cast<headless::HeadlessForm&>(*form_); }
+  const Control& control(std::string_view name) {
+    const auto& rows = form().layout().controls;
+    return *std::find_if(rows.begin(), rows.end(),
+                         [&](const Control& c) { return c.name == name; });
+  }
+  // The drive the list shows: the one highlighted, else the one in use.
+  std::string current(std::string_view list) {
+    const std::string& highlighted = form().state().row(list).highlighted;
+    return highlighted.empty() ? form().shown_drive(list) : highlighted;
+  }
+
+  headless::HeadlessToolkit toolkit_;
+  std::unique_ptr<Form> form_;
+  int folders_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> make_driver() { return std::make_unique<HeadlessDriver>(); }
+
+}  // namespace tk::conformance

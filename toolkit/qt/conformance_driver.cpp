@@ -1,0 +1,150 @@
+// The conformance suite's driver for the Qt toolkit, offscreen: the user's keys and clicks go in
+// as Qt's own test events, through the application and its filters as the system's would, and
+// what is read back is what the widgets show and what Qt tells a screen reader.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/program.h"
+#include "toolkit/conformance/driver.h"
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/qt_toolkit.h"
+
+namespace tk::conformance {
+namespace {
+
+namespace fs = std::filesystem;
+
+qt::QtToolkit& toolkit() {
+  static int argc = 1;
+  static char name[] = "qt_conformance_tests";
+  static char* argv[] = {name, nullptr};
+  static qt::QtToolkit* instance = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new qt::QtToolkit(argc, argv, vq::program);
+  }();
+  return *instance;
+}
+
+class QtDriver : public Driver {
+ public:
+  ~QtDriver() override {
+    form_.reset();
+    std::error_code ignored;
+    if (!temp_.empty()) fs::remove_all(temp_, ignored);
+  }
+
+  Form& open(const Layout& layout) override {
+    auto made = toolkit().create(layout);
+    form_.reset(static_cast<qt::QtForm*>(made.release()));
+    toolkit().show(*form_);
+    settle();
+    return *form_;
+  }
+  void click(std::string_view control) override {
+    QWidget* w = form_->widget(control);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    settle();
+  }
+  void key(keyboard::Key key) override {
+    QWidget* to = QApplication::focusWidget();
+    if (to == nullptr) to = form_->window();
+    Qt::Key k = Qt::Key_Tab;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    switch (key) {
+      case keyboard::Key::tab:
+        k = Qt::Key_Tab;
+        break;
+      case keyboard::Key::shift_tab:
+        k = Qt::Key_Backtab;
+        mods = Qt::ShiftModifier;
+        break;
+      case keyboard::Key::enter:
+        k = Qt::Key_Return;
+        break;
+      case keyboard::Key::space:
+        k = Qt::Key_Space;
+        break;
+      case keyboard::Key::escape:
+        k = Qt::Key_Escape;
+        break;
+      case keyboard::Key::up:
+        k = Qt::Key_Up;
+        break;
+      case keyboard::Key::down:
+        k = Qt::Key_Down;
+        break;
+      case keyboard::Key::left:
+        k = Qt::Key_Left;
+        break;
+      case keyboard::Key::right:
+        k = Qt::Key_Right;
+        break;
+    }
+    QTest::keyClick(to, k, mods);
+    settle();
+  }
+  void settle() override {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  std::string focused() override {
+    const Control* row = form_->row_of(QApplication::focusWidget());
+    return row != nullptr ? std::string(row->name) : std::string();
+  }
+  bool showing(std::string_view control) override { return form_->widget(control)->isVisible(); }
+  bool shows_selected(std::string_view option) override {
+    return static_cast<QPushButton*>(form_->widget(option))->isChecked();
+  }
+  std::vector<std::string> entries(std::string_view list) override {
+    std::vector<std::string> out;
+    QWidget* w = form_->widget(list);
+    if (auto* folders = qobject_cast<QListWidget*>(w)) {
+      for (int i = 0; i < folders->count(); ++i) out.push_back(qt::utf8(folders->item(i)->text()));
+    } else if (auto* places = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < places->count(); ++i) out.push_back(qt::utf8(places->itemText(i)));
+    }
+    return out;
+  }
+  std::string current_entry(std::string_view list) override {
+    QWidget* w = form_->widget(list);
+    if (auto* folders = qobject_cast<QListWidget*>(w)) {
+      return folders->currentItem() != nullptr ? qt::utf8(folders->currentItem()->text()) : "";
+    }
+    return qt::utf8(static_cast<QComboBox*>(w)->currentText());
+  }
+  std::string accessible_name(std::string_view control) override {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(form_->widget(control));
+    return a != nullptr ? qt::utf8(a->text(QAccessible::Name)) : "(none)";
+  }
+  std::string folder_with(const std::vector<std::string>& subfolders) override {
+    if (temp_.empty()) {
+      temp_ =
+          fs::temp_directory_path() / ("vq_conformance_" + std::to_string(std::random_device()()));
+    }
+    const fs::path folder = temp_ / std::to_string(++folders_);
+    for (const std::string& name : subfolders) fs::create_directories(folder / name);
+    return folder.string();
+  }
+
+ private:
+  std::unique_ptr<qt::QtForm> form_;
+  fs::path temp_;
+  int folders_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> make_driver() {
+  toolkit();
+  return std::make_unique<QtDriver>();
+}
+
+}  // namespace tk::conformance
