@@ -33,6 +33,10 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
                             const Resolve& resolve, const LabelOf& labels = {},
                             const Subfolders& subfolders = {});
 
+// The places of the system this runs on, as on_linux gives them from its account, its media and
+// its folders; for Linux only.
+std::vector<Place> on_this_system();
+
 // What a medium is called: its mount folder's name, or, where the system named that folder by
 // the file system's UUID (a card with no label of its own has none to show), the label that
 // labels gives for that UUID; labels answers nothing where there is none.

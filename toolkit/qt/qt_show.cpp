@@ -1,0 +1,132 @@
+// What the Qt form shows of its state: each change the core makes, the page in front, a
+// folder's listing.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
+#include <QTimer>
+#include <filesystem>
+#include <system_error>
+
+#include "toolkit/folders.h"
+#include "toolkit/qt/qt_controls.h"
+
+namespace tk::qt {
+
+namespace fs = std::filesystem;
+
+void QtForm::show(const Control* row, Shown what) {
+  if (window_ == nullptr) return;
+  if (row == nullptr) {
+    window_->setWindowTitle(qstr(title()));
+    return;
+  }
+  // A control not made yet is made as the state has it; only the focus needs it now.
+  const auto found = widgets_.find(row->name);
+  if (found == widgets_.end() && what != Shown::focus) return;
+  QWidget* w = what == Shown::focus ? made(*row) : found->second;
+  const FormState::Row& r = state().row(row->name);
+  switch (what) {
+    case Shown::title:
+      break;
+    case Shown::text:
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(qstr(r.text));
+        if ((row->flags & flag::grow_to_fit) != 0) label->adjustSize();
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        button->setText(qstr(r.text));
+      } else if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->setText(qstr(r.text));
+        box->setCursorPosition(0);
+      } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(qstr(r.text));
+      }
+      break;
+    case Shown::look:
+      if (auto* label = qobject_cast<QLabel*>(w)) show_look_of(label, *row);
+      break;
+    case Shown::enabled:
+      w->setEnabled(r.enabled);
+      break;
+    case Shown::selected:
+      if (auto* option = qobject_cast<QPushButton*>(w)) option->setChecked(r.selected);
+      break;
+    case Shown::timer:
+      if (QTimer* timer = timers_.at(row->name); r.timer_on != timer->isActive()) {
+        if (r.timer_on) {
+          timer->start();
+        } else {
+          timer->stop();
+        }
+      }
+      break;
+    case Shown::focus:
+      // Shown as the Windows program shows it, however it came there: Qt's styles draw the focus
+      // only in a window that the keyboard moved it in.
+      w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    case Shown::drive: {
+      const auto& roots = places_[row->name];
+      const auto it = std::find(roots.begin(), roots.end(), r.drive);
+      static_cast<QComboBox*>(w)->setCurrentIndex(
+          it == roots.end() ? -1 : static_cast<int>(it - roots.begin()));
+      break;
+    }
+  }
+}
+
+void QtForm::show_front(const Control& frame, const Control* behind) {
+  if (window_ == nullptr) return;
+  QWidget* w = made(frame);
+  fill(frame.name);
+  // Shown where it was made, before the page buttons, as the toolkit orders a screen reader's
+  // reading; only one page shows at a time, so none needs to lie above another.
+  w->show();
+  if (behind != nullptr) made(*behind)->hide();
+}
+
+std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
+                                               bool even_unlisted) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  // Every subfolder, dot-folders too: that is where Steam keeps its libraries.
+  for (fs::directory_iterator it(fs::path(std::string(path)), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind)) names.push_back(it->path().filename().string());
+  }
+  std::optional<std::string> reason;
+  if (ec) {
+    reason = ec.message();
+    if (!even_unlisted) return reason;
+    names.clear();
+  }
+  folders::sort_for_listing(names);
+  auto* list = static_cast<QListWidget*>(made(row));
+  auto& items = folder_items_[row.name];
+  items = folders::chain(path);
+  const int current = static_cast<int>(items.size()) - 1;
+  const QIcon open = list->style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = list->style()->standardIcon(QStyle::SP_DirIcon);
+  list->blockSignals(true);
+  list->clear();
+  for (int i = 0; i <= current; ++i) {
+    auto* item =
+        new QListWidgetItem(open, qstr(folders::label(items[static_cast<std::size_t>(i)])));
+    item->setData(Qt::UserRole, i);
+    list->addItem(item);
+  }
+  for (const std::string& name : names) {
+    items.push_back(folders::child(path, name));
+    auto* item = new QListWidgetItem(closed, qstr(name));
+    item->setData(Qt::UserRole, current + 1);
+    list->addItem(item);
+  }
+  list->setCurrentRow(current);
+  list->blockSignals(false);
+  return reason;
+}
+
+}  // namespace tk::qt
