@@ -67,6 +67,7 @@ TEST(Conformance, ArrowsEnterSpaceAndEsc) {
   EXPECT_EQ(quits, 2);
   d->key(Key::escape);
   EXPECT_EQ(copies, 1) << "the cancel button lies on a page behind";
+  EXPECT_EQ(d->focused(), "quit") << "Esc presses the cancel button without taking the focus";
 }
 
 // A page that goes behind takes the focus with it: the focus moves to a stop that shows.

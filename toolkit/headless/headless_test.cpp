@@ -36,31 +36,6 @@ struct Rig {
   std::vector<std::string> clicks;
 };
 
-TEST(HeadlessKeys, TheArrowsMoveThroughTheGroupAndEscClicksWithoutTakingTheFocus) {
-  Rig rig;
-  EXPECT_EQ(rig.f.state().focus(), "quit") << "a shown window's focus is on its first stop";
-  ASSERT_TRUE(rig.f.press_key(Key::tab));
-  EXPECT_EQ(rig.f.state().focus(), "opt_b");
-  ASSERT_TRUE(rig.f.press_key(Key::right));
-  EXPECT_EQ(rig.f.state().focus(), "opt_a");
-  EXPECT_TRUE(rig.f.selected("opt_a"));
-  ASSERT_TRUE(rig.f.press_key(Key::left));
-  EXPECT_TRUE(rig.f.selected("opt_b"));
-  ASSERT_TRUE(rig.f.press_key(Key::escape));
-  EXPECT_EQ(rig.f.state().focus(), "opt_b");
-  EXPECT_EQ(rig.clicks, (std::vector<std::string>{"opt_a", "opt_b", "b_copy"}));
-}
-
-TEST(HeadlessKeys, TheFocusLeavesAPageThatGoesBehind) {
-  Rig rig;
-  rig.f.press_key(Key::shift_tab);
-  rig.f.press_key(Key::shift_tab);
-  rig.f.press_key(Key::shift_tab);
-  ASSERT_EQ(rig.f.state().focus(), "b_copy");
-  rig.f.bring_to_front("page_a");
-  EXPECT_EQ(rig.f.state().focus(), "a_go");
-}
-
 TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) {
   Rig rig;
   rig.ui.set_drives({{"C:\\", true}, {"A:\\", false}});
@@ -72,20 +47,6 @@ TEST(HeadlessLists, ADriveIsItsRootAndAnUnreadableOneIsReportedAndKeepsTheList) 
   ASSERT_EQ(rig.ui.boxes().size(), 1u);
   EXPECT_EQ(rig.ui.boxes()[0].prompt, "The drive A:\\ cannot be read.\n\nThe device is not ready.");
   EXPECT_EQ(rig.clicks, (std::vector<std::string>{"folders changed"}));
-}
-
-// As on Windows: moving through the drive list with the keyboard takes nothing; Enter takes the
-// drive it highlights.
-TEST(HeadlessLists, EnterTakesTheDriveTheKeyboardHighlighted) {
-  Rig rig;
-  rig.ui.set_drives({{"C:\\", true}, {"D:\\", true}});
-  while (rig.f.state().focus() != "drives") rig.f.press_key(Key::tab);
-  ASSERT_TRUE(rig.f.highlight_drive("drives", "D:\\"));
-  EXPECT_EQ(rig.f.drive("drives"), "C:\\");
-  EXPECT_TRUE(rig.clicks.empty());
-  ASSERT_TRUE(rig.f.press_key(Key::enter));
-  EXPECT_EQ(rig.f.drive("drives"), "D:\\");
-  EXPECT_EQ(rig.clicks, (std::vector<std::string>{"drives changed"}));
 }
 
 }  // namespace

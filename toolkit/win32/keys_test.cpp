@@ -75,25 +75,6 @@ TEST(Win32Focus, ComesBackWhereItWasWhenTheWindowIsActivatedAgain) {
   EXPECT_EQ(GetFocus(), f.child("quit"));
 }
 
-TEST(Win32Keys, TabFollowsTheTabIndexesAndEscPressesTheCancelButton) {
-  Rig rig;
-  Win32Form& f = rig.make(testing::pages);
-  int copies = 0;
-  f.on("copy", Event::click, [&] { ++copies; });
-  rig.toolkit.show(f);
-  pump(rig.toolkit);
-  EXPECT_EQ(GetFocus(), f.child("quit"));
-  // The page buttons are one stop: the selected one.
-  for (const char* next : {"opt_start", "quit", "opt_start"}) {
-    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-    pump(rig.toolkit);
-    EXPECT_EQ(GetFocus(), f.child(next)) << next;
-  }
-  PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
-  pump(rig.toolkit);
-  EXPECT_EQ(copies, 1);
-}
-
 TEST(Win32Keys, InTheFolderDialogEnterAndEscPressNothing) {
   Rig rig;
   Win32Form& f = rig.make(testing::dialog);
