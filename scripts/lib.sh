@@ -38,7 +38,8 @@ need_wine32() {
 }
 
 started_xvfb=
-cleanup_wine() {
+# Ends the Wine server and the virtual display that this shell started, where it started them.
+end_helpers() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
   if [ -n "$started_xvfb" ]; then
     kill "$started_xvfb" 2>/dev/null || true
@@ -49,7 +50,7 @@ cleanup_wine() {
   fi
 }
 
-# A virtual display when there is none, ended by cleanup_wine.
+# A virtual display when there is none, ended by end_helpers.
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
   local fifo

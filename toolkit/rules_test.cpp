@@ -59,7 +59,11 @@ TEST(FolderModel, SubfoldersSortAlikeEverywhere) {
   EXPECT_FALSE(folders::listed_before("Games", "games"));
   EXPECT_FALSE(folders::listed_before("games", "Games"));
   EXPECT_TRUE(folders::listed_before("Game", "games"));
-  EXPECT_TRUE(folders::listed_before("\xC5\x81" "a", "\xC5\x82" "b"));  // Ła before łb
+  EXPECT_TRUE(
+      folders::listed_before("\xC5\x81"
+                             "a",
+                             "\xC5\x82"
+                             "b"));  // Ła before łb
 }
 
 TEST(FolderModel, LabelsNamesAndChildren) {

@@ -7,8 +7,8 @@
 namespace tk::headless {
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
-    : StateForm(toolkit, layout, toolkit.drives_.empty() ? "" : toolkit.drives_.front().root,
-                toolkit.now()) {
+    : PortableForm(toolkit, layout, toolkit.drives_.empty() ? "" : toolkit.drives_.front().root,
+                   toolkit.now()) {
   toolkit.forms_.push_back(this);
 }
 

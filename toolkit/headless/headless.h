@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "toolkit/state_form.h"
+#include "toolkit/portable_form.h"
 
 namespace tk::headless {
 
@@ -44,7 +44,7 @@ class HeadlessToolkit;
 // A window in memory: the toolkit's form state and the calls a test makes as the user. The
 // input methods return false when the input had no effect (a disabled control, a window behind
 // a modal one).
-class HeadlessForm : public StateForm {
+class HeadlessForm : public PortableForm {
  public:
   HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout);
   ~HeadlessForm() override;

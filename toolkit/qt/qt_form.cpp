@@ -20,7 +20,7 @@ using In = FormState::Input::Kind;
 }  // namespace
 
 QtForm::QtForm(QtToolkit& toolkit, const Layout& layout)
-    : StateForm(toolkit, layout, "", 0), toolkit_(toolkit) {
+    : PortableForm(toolkit, layout, "", 0), toolkit_(toolkit) {
   build();
   toolkit_.add_form(this);
 }
@@ -98,7 +98,7 @@ void QtForm::fill(std::string_view parent) {
   QWidget* holder = widgets_.at(parent);
   for (const Control& row : layout().controls) {
     if (row.parent != parent || row.kind == Kind::timer || widgets_.contains(row.name)) continue;
-    QWidget* w = make(row, holder);
+    QWidget* w = new_widget(row, holder);
     widgets_[row.name] = w;
     w->setGeometry(px(row.left), px(row.top), std::max(px(row.width), 1),
                    std::max(px(row.height), 1));
@@ -114,7 +114,7 @@ void QtForm::fill(std::string_view parent) {
   }
 }
 
-QWidget* QtForm::made(const Control& row) {
+QWidget* QtForm::widget_of(const Control& row) {
   if (const auto it = widgets_.find(row.name); it != widgets_.end()) return it->second;
   // The pages that hold it are filled from the outermost in.
   std::vector<std::string_view> chain;
@@ -122,7 +122,7 @@ QWidget* QtForm::made(const Control& row) {
     chain.push_back(c->parent);
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!widgets_.contains(*it)) made(control(*it));
+    if (!widgets_.contains(*it)) widget_of(control(*it));
     fill(*it);
   }
   if (chain.empty()) fill("");
@@ -131,7 +131,7 @@ QWidget* QtForm::made(const Control& row) {
 
 QWidget* QtForm::widget(std::string_view name) {
   const Control& row = control(name);
-  return row.kind == Kind::timer ? nullptr : made(row);
+  return row.kind == Kind::timer ? nullptr : widget_of(row);
 }
 
 const Control* QtForm::row_of(const QObject* object) const {
@@ -171,7 +171,7 @@ void QtForm::show_centred(QWidget* owner) {
   }
   for (const Control& row : layout().controls) {
     if (row.kind == Kind::frame && state().front(row.parent) == row.name) {
-      made(row);
+      widget_of(row);
       fill(row.name);
     }
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "toolkit/keyboard.h"
-#include "toolkit/state_form.h"
+#include "toolkit/portable_form.h"
 
 class QLabel;
 class QTimer;
@@ -22,7 +22,7 @@ class QtToolkit;
 // A window of the program on Qt Widgets, built from its layout: places in logical pixels (a
 // twip is a fifteenth of one), which Qt scales with the screen. The form's state is the
 // toolkit's own; this shows it in the widgets and passes their signals in as inputs.
-class QtForm : public StateForm {
+class QtForm : public PortableForm {
  public:
   QtForm(QtToolkit& toolkit, const Layout& layout);
   ~QtForm() override;
@@ -58,8 +58,10 @@ class QtForm : public StateForm {
   std::optional<std::string> unreadable(std::string_view root) override;
   void build();
   void fill(std::string_view parent);
-  QWidget* made(const Control& row);
-  QWidget* make(const Control& row, QWidget* parent);
+  // The row's widget, made now, with the pages that hold it, where it was not yet.
+  QWidget* widget_of(const Control& row);
+  // A new widget for the row in parent, as the form's state has the row.
+  QWidget* new_widget(const Control& row, QWidget* parent);
   void show_look_of(QLabel* label, const Control& row);
   QFont font_for(const Control& row) const;
 

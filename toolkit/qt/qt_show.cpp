@@ -25,7 +25,7 @@ void QtForm::show(const Control* row, Shown what) {
   // A control not made yet is made as the state has it; only the focus needs it now.
   const auto found = widgets_.find(row->name);
   if (found == widgets_.end() && what != Shown::focus) return;
-  QWidget* w = what == Shown::focus ? made(*row) : found->second;
+  QWidget* w = what == Shown::focus ? widget_of(*row) : found->second;
   const FormState::Row& r = state().row(row->name);
   switch (what) {
     case Shown::title:
@@ -79,12 +79,12 @@ void QtForm::show(const Control* row, Shown what) {
 
 void QtForm::show_front(const Control& frame, const Control* behind) {
   if (window_ == nullptr) return;
-  QWidget* w = made(frame);
+  QWidget* w = widget_of(frame);
   fill(frame.name);
   // Shown where it was made, before the page buttons, as the toolkit orders a screen reader's
   // reading; only one page shows at a time, so none needs to lie above another.
   w->show();
-  if (behind != nullptr) made(*behind)->hide();
+  if (behind != nullptr) widget_of(*behind)->hide();
 }
 
 std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
@@ -104,7 +104,7 @@ std::optional<std::string> QtForm::list_folder(const Control& row, std::string_v
     names.clear();
   }
   folders::sort_for_listing(names);
-  auto* list = static_cast<QListWidget*>(made(row));
+  auto* list = static_cast<QListWidget*>(widget_of(row));
   auto& items = folder_items_[row.name];
   items = folders::chain(path);
   const int current = static_cast<int>(items.size()) - 1;

@@ -24,7 +24,7 @@ QFont QtForm::font_for(const Control& row) const {
   return font;
 }
 
-QWidget* QtForm::make(const Control& row, QWidget* parent) {
+QWidget* QtForm::new_widget(const Control& row, QWidget* parent) {
   const std::string_view name = row.name;
   const QString text = qstr(state().row(name).text);
   switch (row.kind) {

@@ -57,7 +57,7 @@ bool Win32Form::enter(const Control& focused) {
       return true;
     }
   }
-  return StateForm::enter(focused);
+  return PortableForm::enter(focused);
 }
 
 void Win32Form::show_front(const Control& frame, const Control* behind) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/keyboard.h"
-#include "toolkit/state_form.h"
+#include "toolkit/portable_form.h"
 #include "toolkit/win32/control_window.h"
 #include "toolkit/win32/gdi.h"
 #include "winapi/handle.h"
@@ -29,7 +29,7 @@ std::optional<keyboard::Key> key_of(WPARAM virtual_key);
 // the toolkit's own: this shows it in the system's windows and turns their notifications into
 // the toolkit's inputs. It keeps what is the window's own: its controls by name, in row order;
 // their places and fonts at the window's DPI; the icons; the focus cues; and the close request.
-class Win32Form : public StateForm {
+class Win32Form : public PortableForm {
  public:
   Win32Form(Win32Toolkit& toolkit, const Layout& layout);
   ~Win32Form() override;
@@ -39,7 +39,7 @@ class Win32Form : public StateForm {
   bool loaded() const override { return hwnd_ != nullptr; }
   // A drop-down list that is open closes on Enter, which takes the drive it highlights.
   bool enter(const Control& focused) override;
-  using StateForm::own_state;
+  using PortableForm::own_state;
 
   HWND hwnd() const { return hwnd_; }
   // The control's window; one on a page that has not shown yet is made now.

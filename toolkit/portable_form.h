@@ -14,9 +14,10 @@ namespace tk {
 // A form whose state is the toolkit's own and whose inputs mean what the toolkit's rules say, on
 // every system. A realisation shows the state through the hooks below, does the system's part of
 // an input (list a folder, read a drive) and passes the user's inputs in.
-class StateForm : public Form {
+class PortableForm : public Form {
  public:
-  StateForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive, std::int64_t now);
+  PortableForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
+               std::int64_t now);
 
   void set_title(std::string_view text) override;
   std::string title() const override { return title_; }

@@ -1,4 +1,4 @@
-#include "toolkit/state_form.h"
+#include "toolkit/portable_form.h"
 
 #include "toolkit/drives.h"
 #include "toolkit/folders.h"
@@ -6,48 +6,48 @@
 
 namespace tk {
 
-StateForm::StateForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
-                     std::int64_t now)
+PortableForm::PortableForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
+                           std::int64_t now)
     : Form(layout),
       toolkit_(toolkit),
       title_(layout.caption),
       state_(layout, toolkit.program_folder(), first_drive, now) {}
 
-void StateForm::set_title(std::string_view text) {
+void PortableForm::set_title(std::string_view text) {
   title_ = text;
   show(nullptr, Shown::title);
 }
 
-void StateForm::set_text(std::string_view name, std::string_view text) {
+void PortableForm::set_text(std::string_view name, std::string_view text) {
   state_.row(name).text = text;
   show(&control(name), Shown::text);
 }
 
-std::string StateForm::text(std::string_view name) const { return state_.row(name).text; }
+std::string PortableForm::text(std::string_view name) const { return state_.row(name).text; }
 
-void StateForm::set_fore_color(std::string_view name, std::uint32_t colorref) {
+void PortableForm::set_fore_color(std::string_view name, std::uint32_t colorref) {
   FormState::Row& r = state_.row(name);
   if (r.color == colorref) return;
   r.color = colorref;
   show(&control(name), Shown::look);
 }
 
-void StateForm::set_underline(std::string_view name, bool on) {
+void PortableForm::set_underline(std::string_view name, bool on) {
   FormState::Row& r = state_.row(name);
   if (r.underline == on) return;
   r.underline = on;
   show(&control(name), Shown::look);
 }
 
-void StateForm::set_enabled(std::string_view name, bool on) {
+void PortableForm::set_enabled(std::string_view name, bool on) {
   state_.row(name).enabled = on;
   show(&control(name), Shown::enabled);
 }
 
-bool StateForm::enabled(std::string_view name) const { return state_.row(name).enabled; }
-bool StateForm::selected(std::string_view name) const { return state_.row(name).selected; }
+bool PortableForm::enabled(std::string_view name) const { return state_.row(name).enabled; }
+bool PortableForm::selected(std::string_view name) const { return state_.row(name).selected; }
 
-void StateForm::bring_to_front(std::string_view name) {
+void PortableForm::bring_to_front(std::string_view name) {
   const Control& c = control(name);
   // The page poll asks a hundred times a second; a frame already in front costs nothing.
   const std::optional<std::string> behind = state_.bring_to_front(name);
@@ -60,18 +60,18 @@ void StateForm::bring_to_front(std::string_view name) {
   if (refocus != nullptr) move_focus(refocus);
 }
 
-void StateForm::set_timer_enabled(std::string_view name, bool on) {
+void PortableForm::set_timer_enabled(std::string_view name, bool on) {
   state_.set_timer(name, on, now());
   show(&control(name), Shown::timer);
 }
 
-bool StateForm::timer_enabled(std::string_view name) const { return state_.row(name).timer_on; }
+bool PortableForm::timer_enabled(std::string_view name) const { return state_.row(name).timer_on; }
 
-std::string StateForm::folder(std::string_view name) const { return state_.row(name).folder; }
+std::string PortableForm::folder(std::string_view name) const { return state_.row(name).folder; }
 
 // The program's own choice is shown even where it cannot be listed: its parents are still there
 // to open.
-void StateForm::set_folder(std::string_view name, std::string_view path) {
+void PortableForm::set_folder(std::string_view name, std::string_view path) {
   const Control& list = control(name);
   const std::optional<std::string> wanted = inputs::positioned(state_.row(name).folder, path);
   if (!wanted) return;
@@ -79,29 +79,29 @@ void StateForm::set_folder(std::string_view name, std::string_view path) {
   raise_all(state_.apply({FormState::Input::Kind::open, list.name, *wanted}));
 }
 
-std::string StateForm::drive(std::string_view name) const { return state_.row(name).drive; }
+std::string PortableForm::drive(std::string_view name) const { return state_.row(name).drive; }
 
-bool StateForm::within_reach(std::string_view name) const {
+bool PortableForm::within_reach(std::string_view name) const {
   return keyboard::within_reach(layout(), state_.controls(), control(name));
 }
 
-bool StateForm::reachable(std::string_view name) const {
+bool PortableForm::reachable(std::string_view name) const {
   return keyboard::reachable(layout(), state_.controls(), control(name));
 }
 
-void StateForm::raise_all(const std::vector<FormState::Raise>& events) {
+void PortableForm::raise_all(const std::vector<FormState::Raise>& events) {
   for (const FormState::Raise& r : events) raise(r.row, r.event);
 }
 
-void StateForm::move_focus(const Control* to) {
+void PortableForm::move_focus(const Control* to) {
   if (to == nullptr) return;
   state_.set_focus(to->name);
   show(to, Shown::focus);
 }
 
-void StateForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }
+void PortableForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }
 
-void StateForm::input(const FormState::Input& given) {
+void PortableForm::input(const FormState::Input& given) {
   // The value may be an entry of a list that opening a folder fills again.
   const std::string value(given.value);
   const FormState::Input in{given.kind, given.row, value};
@@ -122,7 +122,7 @@ void StateForm::input(const FormState::Input& given) {
   raise_all(events);
 }
 
-bool StateForm::key(keyboard::Key k) {
+bool PortableForm::key(keyboard::Key k) {
   const keyboard::Action action = keyboard::on_key(layout(), state_.controls(), k);
   using Do = keyboard::Action::Do;
   switch (action.what) {
@@ -144,7 +144,7 @@ bool StateForm::key(keyboard::Key k) {
   return action.taken;
 }
 
-bool StateForm::enter(const Control& focused) {
+bool PortableForm::enter(const Control& focused) {
   const FormState::Row& r = state_.row(focused.name);
   switch (inputs::on_enter(focused.kind)) {
     case inputs::OnEnter::click:
@@ -165,7 +165,7 @@ bool StateForm::enter(const Control& focused) {
   return false;
 }
 
-bool StateForm::opens(const Control& list, std::string_view path) {
+bool PortableForm::opens(const Control& list, std::string_view path) {
   const std::string wanted(path);
   if (const std::optional<std::string> reason = list_folder(list, wanted, false)) {
     toolkit_.message_box(folders::cannot_open(wanted, *reason), BoxKind::ok_warning, "Error");
@@ -178,7 +178,7 @@ bool StateForm::opens(const Control& list, std::string_view path) {
   return true;
 }
 
-bool StateForm::takes(const Control& list, std::string_view root) {
+bool PortableForm::takes(const Control& list, std::string_view root) {
   if (root == state_.row(list.name).drive) return true;
   const std::string wanted(root);
   const std::optional<std::string> reason = unreadable(wanted);
