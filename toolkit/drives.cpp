@@ -23,16 +23,29 @@ std::vector<Entry> entries(const std::vector<Drive>& drives, const VolumeName& v
   return out;
 }
 
-int initial(const std::vector<Entry>& entries, std::string_view program_folder) {
-  if (entries.empty()) return -1;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string& root = entries[i].root;
-    if (program_folder.size() >= 2 && root.size() >= 2 && program_folder[1] == ':' &&
-        upper(root[0]) == upper(program_folder[0])) {
-      return static_cast<int>(i);
+int first_of(const std::vector<std::string>& roots, std::string_view program_folder) {
+  if (roots.empty()) return -1;
+  int best = 0;
+  std::size_t best_length = 0;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const std::string& root = roots[i];
+    if (root.empty() || program_folder.size() < root.size()) continue;
+    // A drive letter is the same drive in either case.
+    const bool lettered = root.size() >= 2 && root[1] == ':';
+    bool same = true;
+    for (std::size_t k = 0; k < root.size() && same; ++k) {
+      same = lettered && k == 0 ? upper(root[k]) == upper(program_folder[k])
+                                : root[k] == program_folder[k];
+    }
+    const char last = root.back();
+    const bool bounded = last == '/' || last == '\\' || program_folder.size() == root.size() ||
+                         program_folder[root.size()] == '/' || program_folder[root.size()] == '\\';
+    if (same && bounded && root.size() > best_length) {
+      best = static_cast<int>(i);
+      best_length = root.size();
     }
   }
-  return 0;
+  return best;
 }
 
 bool chooses(Input input, int highlighted, int in_use) {

@@ -28,8 +28,10 @@ using VolumeName = std::function<std::optional<std::string>(const std::string& r
 // hold no medium, and a network drive whose server is gone blocks the caller for a long time.
 std::vector<Entry> entries(const std::vector<Drive>& drives, const VolumeName& volume_name);
 
-// The entry of the program's own drive, else the first; -1 when there are none.
-int initial(const std::vector<Entry>& entries, std::string_view program_folder);
+// The drive or place a list starts on, on every system: the deepest of roots that holds the
+// program's folder ("C:\" holds "c:\Games", "/home/deck" holds "/home/deck/Velquist" but not
+// "/home/deckard"), else the first; -1 when there are none.
+int first_of(const std::vector<std::string>& roots, std::string_view program_folder);
 
 // What happens in the list, as the system reports it.
 enum class Input { highlight, closed, enter, focus_lost };

@@ -112,20 +112,4 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
   return out;
 }
 
-int initial(const std::vector<Place>& places, std::string_view program_folder) {
-  int best = places.empty() ? -1 : 0;
-  std::size_t best_length = 0;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const std::string& root = places[i].root;
-    const bool holds =
-        program_folder == root || (program_folder.starts_with(root) &&
-                                   (root.ends_with('/') || program_folder[root.size()] == '/'));
-    if (holds && root.size() > best_length) {
-      best = static_cast<int>(i);
-      best_length = root.size();
-    }
-  }
-  return best;
-}
-
 }  // namespace tk::places

@@ -46,8 +46,4 @@ std::string medium_name(std::string_view mount_folder, const LabelOf& labels);
 // \xHH.
 std::string unescaped(std::string_view device_name);
 
-// The place that holds the program's folder, the deepest where several do, else the first; -1
-// when there are none.
-int initial(const std::vector<Place>& places, std::string_view program_folder);
-
 }  // namespace tk::places

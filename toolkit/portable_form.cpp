@@ -6,12 +6,11 @@
 
 namespace tk {
 
-PortableForm::PortableForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
-                           std::int64_t now)
+PortableForm::PortableForm(Toolkit& toolkit, const Layout& layout, std::int64_t now)
     : Form(layout),
       toolkit_(toolkit),
       title_(layout.caption),
-      state_(layout, toolkit.program_folder(), first_drive, now) {}
+      state_(layout, toolkit.program_folder(), "", now) {}
 
 void PortableForm::set_title(std::string_view text) {
   title_ = text;
@@ -97,6 +96,12 @@ void PortableForm::move_focus(const Control* to) {
   if (to == nullptr) return;
   state_.set_focus(to->name);
   show(to, Shown::focus);
+}
+
+int PortableForm::offer_drives(std::string_view drive_list, const std::vector<std::string>& roots) {
+  const int first = drives::first_of(roots, toolkit_.program_folder());
+  state_.row(drive_list).drive = first >= 0 ? roots[static_cast<std::size_t>(first)] : "";
+  return first;
 }
 
 void PortableForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/form_state.h"
 #include "toolkit/keyboard.h"
@@ -16,8 +17,8 @@ namespace tk {
 // an input (list a folder, read a drive) and passes the user's inputs in.
 class PortableForm : public Form {
  public:
-  PortableForm(Toolkit& toolkit, const Layout& layout, std::string_view first_drive,
-               std::int64_t now);
+  // No drive is in use until the realisation offers its drives.
+  PortableForm(Toolkit& toolkit, const Layout& layout, std::int64_t now);
 
   void set_title(std::string_view text) override;
   std::string title() const override { return title_; }
@@ -54,6 +55,9 @@ class PortableForm : public Form {
   void focus_moved(const Control* to) { state_.set_focus(to != nullptr ? to->name : ""); }
   // Puts the focus on the first stop, as a window does when it shows.
   void focus_first();
+  // The drive list offers these roots, in its order: the one in use is the first by the
+  // toolkit's rule. Gives its place in the list, -1 when there is none.
+  int offer_drives(std::string_view drive_list, const std::vector<std::string>& roots);
 
  protected:
   // What of a row the realisation shows anew, once its state changed; a folder list is shown

@@ -182,9 +182,10 @@ TEST(PlaceModel, HomeTheSteamLibrariesThatExistOnceEachRemovableMediaAndTheRoot)
       {"/run/media/deck/SD cards", 3},
       {"/opt/velquist", 3},
   };
+  std::vector<std::string> roots;
+  for (const places::Place& p : got) roots.push_back(p.root);
   for (const auto& row : rows)
-    EXPECT_EQ(places::initial(got, row.program), row.place) << row.program;
-  EXPECT_EQ(places::initial({}, "/home"), -1);
+    EXPECT_EQ(drives::first_of(roots, row.program), row.place) << row.program;
 }
 
 // A card that the system mounted by its UUID is shown by its label, where it has one.
@@ -283,9 +284,11 @@ TEST(DriveModel, OnlyLocalDrivesAreAskedForTheirNames) {
   EXPECT_EQ(entries[1].label, "C: [System]");
   EXPECT_EQ(entries[3].label, "N:");
   EXPECT_EQ(entries[4].label, "R:");
-  EXPECT_EQ(drives::initial(entries, R"(n:\Program)"), 3);
-  EXPECT_EQ(drives::initial(entries, R"(\\server\share\Program)"), 0);
-  EXPECT_EQ(drives::initial({}, R"(C:\)"), -1);
+  std::vector<std::string> roots;
+  for (const auto& e : entries) roots.push_back(e.root);
+  EXPECT_EQ(drives::first_of(roots, R"(n:\Program)"), 3);
+  EXPECT_EQ(drives::first_of(roots, R"(\\server\share\Program)"), 0);
+  EXPECT_EQ(drives::first_of({}, R"(C:\)"), -1);
 }
 
 TEST(DriveModel, AChoiceIsMadeWhenTheListClosesOnEnterOrOnLeavingNeverOnAHighlight) {

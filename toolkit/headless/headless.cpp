@@ -7,9 +7,13 @@
 namespace tk::headless {
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
-    : PortableForm(toolkit, layout, toolkit.drives_.empty() ? "" : toolkit.drives_.front().root,
-                   toolkit.now()) {
+    : PortableForm(toolkit, layout, toolkit.now()) {
   toolkit.forms_.push_back(this);
+  std::vector<std::string> roots;
+  for (const Drive& d : toolkit.drives_) roots.push_back(d.root);
+  for (const Control& row : layout.controls) {
+    if (row.kind == Kind::drive_list) offer_drives(row.name, roots);
+  }
 }
 
 HeadlessForm::~HeadlessForm() { std::erase(system().forms_, this); }

@@ -20,7 +20,7 @@ using In = FormState::Input::Kind;
 }  // namespace
 
 QtForm::QtForm(QtToolkit& toolkit, const Layout& layout)
-    : PortableForm(toolkit, layout, "", 0), toolkit_(toolkit) {
+    : PortableForm(toolkit, layout, 0), toolkit_(toolkit) {
   build();
   toolkit_.add_form(this);
 }

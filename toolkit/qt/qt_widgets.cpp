@@ -89,9 +89,7 @@ QWidget* QtForm::new_widget(const Control& row, QWidget* parent) {
         list->setItemData(list->count() - 1, qstr(p.root), Qt::ToolTipRole);
         roots.push_back(p.root);
       }
-      const int first = places::initial(found, toolkit_.program_folder());
-      if (first >= 0) own_state().row(name).drive = roots[static_cast<std::size_t>(first)];
-      list->setCurrentIndex(first);
+      list->setCurrentIndex(offer_drives(name, roots));
       QObject::connect(list, &QComboBox::highlighted, [this, name](int i) {
         if (i >= 0) act({In::highlight, name, places_[name][static_cast<std::size_t>(i)]});
       });

@@ -52,9 +52,9 @@ void DriveList::create() {
   for (const drives::Entry& e : entries_) {
     SendMessageW(hwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(winapi::widen(e.label).c_str()));
   }
-  const int first = drives::initial(entries_, form_.toolkit().program_folder());
-  if (first >= 0)
-    form_.own_state().row(name()).drive = entries_[static_cast<std::size_t>(first)].root;
+  std::vector<std::string> roots;
+  for (const drives::Entry& e : entries_) roots.push_back(e.root);
+  form_.offer_drives(name(), roots);
   show_drive();
 }
 

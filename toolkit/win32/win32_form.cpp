@@ -51,7 +51,7 @@ void register_classes(const Win32Toolkit& toolkit, WNDPROC form_proc) {
 }  // namespace
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
-    : PortableForm(toolkit, layout, "", 0), toolkit_(toolkit) {
+    : PortableForm(toolkit, layout, 0), toolkit_(toolkit) {
   register_classes(toolkit, window_proc);
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if ((layout.flags & flag::minimize_box) != 0) style |= WS_MINIMIZEBOX;
