@@ -31,8 +31,8 @@ constexpr std::array controls{
     Control{"button_about", Kind::option, "", "About", 6300, 2415, 1065, 540, pt9_75, 1},
     Control{"button_exit", Kind::button, "", "Exit", 6300, 3360, 1065, 540, pt9_75, 0},
     Control{"Line1", Kind::line, "", "", 6195, 105, 0, 4620, pt9, none, 0, tk::system_color(0)},
-    Control{"Timer2", Kind::timer, "", "", 0, 0, 0, 0, pt9, none, flag::timer_on, tk::default_color,
-            10},
+    Control{"Timer2", Kind::timer, "", "", 0, 0, 0, 0, pt9, none,
+            flag::timer_on | flag::rests_when_idle, tk::default_color, 10},
     // Home page.
     Control{"label_modname", Kind::label, "frame_home", "MOD NAME", 105, 630, 5895, 435, pt15, none,
             flag::bold | flag::centred},

@@ -77,6 +77,41 @@ TEST(MainWindow, ThePollCostsNothingWhileThePageStays) {
   EXPECT_EQ(f.restacks(), before + 1);
 }
 
+// While nothing changes, the poll rests, so that an idle program does not wake a hundred times a
+// second: the blink's colour changes no page. A page change made while it rests, by a click,
+// by a key or by a handler that brings another page to the front, still shows within a tick.
+TEST(MainWindow, ThePollRestsWhileNothingChangesAndWakesWithinATick) {
+  MainRig rig;
+  HeadlessForm& f = rig.f();
+  const auto& poll = f.state().row("Timer2");
+  rig.ui.advance(20);
+  EXPECT_TRUE(poll.resting);
+  const std::uint32_t colour = f.state().row("label_pls").color;
+  rig.ui.advance(1000);
+  EXPECT_TRUE(poll.resting) << "the blink woke the poll";
+  EXPECT_EQ(f.state().row("label_pls").color, colour) << "two blinks in a second";
+
+  ASSERT_TRUE(f.click("button_data"));
+  EXPECT_FALSE(poll.resting);
+  rig.ui.advance(10);
+  EXPECT_EQ(f.state().front(""), "frame_data");
+  rig.ui.advance(1000);
+  EXPECT_TRUE(poll.resting);
+
+  // A key: the arrows move the selection through the page buttons.
+  while (f.state().focus() != "button_data") ASSERT_TRUE(f.press_key(Key::tab));
+  ASSERT_TRUE(f.press_key(Key::up));
+  ASSERT_TRUE(f.selected("button_about"));
+  rig.ui.advance(10);
+  EXPECT_EQ(f.state().front(""), "frame_about");
+  rig.ui.advance(1000);
+
+  // The program itself puts another page in front: the poll puts the selected one back.
+  f.bring_to_front("frame_home");
+  rig.ui.advance(10);
+  EXPECT_EQ(f.state().front(""), "frame_about");
+}
+
 TEST(MainWindow, TheNoticeBlinksRedAndBlueEveryHalfSecondOnEveryPage) {
   MainRig rig;
   HeadlessForm& f = rig.f();

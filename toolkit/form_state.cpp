@@ -110,7 +110,7 @@ std::vector<FormState::Raise> FormState::apply(const Input& input) {
       r.drive = input.value;
       return {{c.name, Event::change}};
     case K::tick:
-      if (!r.timer_on) return {};
+      if (!r.ticks()) return {};
       return {{c.name, Event::timer}};
   }
   return {};
@@ -118,15 +118,47 @@ std::vector<FormState::Raise> FormState::apply(const Input& input) {
 
 void FormState::set_timer(std::string_view timer, bool on, std::int64_t now) {
   Row& r = row(timer);
-  if (on && !r.timer_on) r.next_due = now + control(timer).interval_ms;
+  if (on && !r.ticks()) r.next_due = now + control(timer).interval_ms;
   r.timer_on = on;
+  r.resting = false;
+}
+
+void FormState::rest(std::string_view timer) { row(timer).resting = row(timer).timer_on; }
+
+void FormState::wake_resting(std::int64_t now) {
+  for (const Control& c : layout_.controls) {
+    Row& r = row(c.name);
+    if (c.kind != Kind::timer || !r.resting) continue;
+    r.resting = false;
+    r.next_due = now + c.interval_ms;
+  }
+}
+
+std::size_t FormState::digest(bool with_looks) const {
+  std::size_t d = 0;
+  const auto mix = [&](std::size_t h) { d ^= h + 0x9E3779B97F4A7C15ull + (d << 6) + (d >> 2); };
+  const std::hash<std::string> text;
+  for (const Control& c : layout_.controls) {
+    const Row& r = row(c.name);
+    mix(text(r.text));
+    mix(text(r.folder));
+    mix(text(r.highlighted));
+    mix(text(r.drive));
+    mix((r.enabled ? 1u : 0u) | (r.selected ? 2u : 0u) | (r.timer_on ? 4u : 0u));
+    if (with_looks) mix(r.color ^ (r.underline ? 0x80000000u : 0u));
+  }
+  for (const auto& [parent, stack] : stacks_) {
+    for (const std::string& page : stack) mix(text(page));
+  }
+  mix(text(focus_));
+  return d;
 }
 
 std::optional<std::int64_t> FormState::next_timer_due() const {
   std::optional<std::int64_t> due;
   for (const Control& c : layout_.controls) {
     const Row& r = row(c.name);
-    if (c.kind == Kind::timer && r.timer_on && (!due || r.next_due < *due)) due = r.next_due;
+    if (c.kind == Kind::timer && r.ticks() && (!due || r.next_due < *due)) due = r.next_due;
   }
   return due;
 }
@@ -134,7 +166,7 @@ std::optional<std::int64_t> FormState::next_timer_due() const {
 const Control* FormState::tick(std::int64_t now) {
   for (const Control& c : layout_.controls) {
     Row& r = row(c.name);
-    if (c.kind == Kind::timer && r.timer_on && r.next_due == now) {
+    if (c.kind == Kind::timer && r.ticks() && r.next_due == now) {
       r.next_due += c.interval_ms;
       return &c;
     }

@@ -27,10 +27,13 @@ class FormState {
     bool enabled = true;
     bool selected = false;
     bool timer_on = false;
+    bool resting = false;  // on, but its last tick changed nothing, and nothing changed since
     std::int64_t next_due = 0;
     std::string folder;
     std::string highlighted;
     std::string drive;
+    // Whether the timer's ticks come now.
+    bool ticks() const { return timer_on && !resting; }
   };
 
   // Each row as its layout starts it; folder lists at the program's folder, drive lists at the
@@ -81,6 +84,13 @@ class FormState {
 
   // A timer switched on counts its interval from now.
   void set_timer(std::string_view timer, bool on, std::int64_t now);
+  // The timer rests; or each resting timer wakes, its next tick an interval from now.
+  void rest(std::string_view timer);
+  void wake_resting(std::int64_t now);
+  // A digest of the state, with or without the controls' looks (colour, underline), which no
+  // handler can read back: two digests that differ mean the state changed. Timers' clocks and
+  // rests are not in it.
+  std::size_t digest(bool with_looks) const;
   // When the next timer is due; nothing while none runs.
   std::optional<std::int64_t> next_timer_due() const;
   // The timer due at now, its next tick counted on; nothing when none is.

@@ -34,6 +34,11 @@ inline constexpr std::uint32_t link = 1u << 10;         // a label that opens so
 // A label that ends in a path: where the whole text does not fit its box, the middle gives way
 // to an ellipsis, so that the end of the path, the folder itself, still shows.
 inline constexpr std::uint32_t path_ellipsis = 1u << 11;
+// A timer whose handler only brings the form to what the form's own state says (a poll): a
+// tick that changes nothing would change nothing again until the state does, so the timer rests
+// after one, and wakes when anything but a control's look changes (an input, a handler's change,
+// a page brought to the front), its next tick an interval later.
+inline constexpr std::uint32_t rests_when_idle = 1u << 12;
 }  // namespace flag
 
 inline constexpr std::uint32_t default_color = 0xFFFFFFFFu;

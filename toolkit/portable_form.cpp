@@ -15,11 +15,13 @@ PortableForm::PortableForm(Toolkit& toolkit, const Layout& layout, std::int64_t 
 void PortableForm::set_title(std::string_view text) {
   title_ = text;
   show(nullptr, Shown::title);
+  after_change();
 }
 
 void PortableForm::set_text(std::string_view name, std::string_view text) {
   state_.row(name).text = text;
   show(&control(name), Shown::text);
+  after_change();
 }
 
 std::string PortableForm::text(std::string_view name) const { return state_.row(name).text; }
@@ -41,6 +43,7 @@ void PortableForm::set_underline(std::string_view name, bool on) {
 void PortableForm::set_enabled(std::string_view name, bool on) {
   state_.row(name).enabled = on;
   show(&control(name), Shown::enabled);
+  after_change();
 }
 
 bool PortableForm::enabled(std::string_view name) const { return state_.row(name).enabled; }
@@ -48,7 +51,7 @@ bool PortableForm::selected(std::string_view name) const { return state_.row(nam
 
 void PortableForm::bring_to_front(std::string_view name) {
   const Control& c = control(name);
-  // The page poll asks a hundred times a second; a frame already in front costs nothing.
+  // A poll asks again and again; a frame already in front costs nothing.
   const std::optional<std::string> behind = state_.bring_to_front(name);
   if (!behind) return;
   // Asked while the focus is still behind: a hidden control keeps no focus.
@@ -57,11 +60,13 @@ void PortableForm::bring_to_front(std::string_view name) {
                                                  : nullptr;
   show_front(c, &control(*behind));
   if (refocus != nullptr) move_focus(refocus);
+  after_change();
 }
 
 void PortableForm::set_timer_enabled(std::string_view name, bool on) {
   state_.set_timer(name, on, now());
   show(&control(name), Shown::timer);
+  after_change();
 }
 
 bool PortableForm::timer_enabled(std::string_view name) const { return state_.row(name).timer_on; }
@@ -76,6 +81,7 @@ void PortableForm::set_folder(std::string_view name, std::string_view path) {
   if (!wanted) return;
   list_folder(list, *wanted, true);
   raise_all(state_.apply({FormState::Input::Kind::open, list.name, *wanted}));
+  after_change();
 }
 
 std::string PortableForm::drive(std::string_view name) const { return state_.row(name).drive; }
@@ -115,6 +121,9 @@ void PortableForm::input(const FormState::Input& given) {
   if (in.kind == In::open && !opens(c, in.value)) return;
   if (in.kind == In::choose && !takes(c, in.value)) return;
   const std::string focus_before = state_.focus();
+  const bool may_rest =
+      in.kind == In::tick && (c.flags & flag::rests_when_idle) != 0 && state_.row(c.name).ticks();
+  const std::size_t before = may_rest ? digest(true) : 0;
   std::vector<FormState::Raise> events = state_.apply(in);
   if (in.kind == In::click) {
     if (state_.focus() != focus_before) show(&c, Shown::focus);
@@ -125,6 +134,29 @@ void PortableForm::input(const FormState::Input& given) {
     }
   }
   raise_all(events);
+  if (may_rest && state_.row(c.name).ticks() && digest(true) == before) {
+    // A tick that changed nothing: the next would change nothing either, until the state does.
+    state_.rest(c.name);
+    resting_since_ = digest(false);
+    show(&c, Shown::timer);
+    return;
+  }
+  after_change();
+}
+
+std::size_t PortableForm::digest(bool with_looks) const {
+  return state_.digest(with_looks) ^ (std::hash<std::string>()(title_) << 1);
+}
+
+void PortableForm::after_change() {
+  if (!resting_since_ || digest(false) == *resting_since_) return;
+  resting_since_.reset();
+  std::vector<const Control*> woken;
+  for (const Control& c : layout().controls) {
+    if (c.kind == Kind::timer && state_.row(c.name).resting) woken.push_back(&c);
+  }
+  state_.wake_resting(now());
+  for (const Control* c : woken) show(c, Shown::timer);
 }
 
 bool PortableForm::key(keyboard::Key k) {
@@ -146,6 +178,7 @@ bool PortableForm::key(keyboard::Key k) {
     case Do::enter:
       return enter(*action.target);
   }
+  after_change();
   return action.taken;
 }
 

@@ -83,10 +83,17 @@ class PortableForm : public Form {
   bool takes(const Control& drive_list, std::string_view root);
   void raise_all(const std::vector<FormState::Raise>& events);
   void move_focus(const Control* to);
+  // The state's digest, the title in it.
+  std::size_t digest(bool with_looks) const;
+  // Wakes the resting timers where the state has changed since they went to rest.
+  void after_change();
 
   Toolkit& toolkit_;
   std::string title_;
   FormState state_;
+  // The digest, without the looks, when the timers that rest now went to rest; none while none
+  // rests.
+  std::optional<std::size_t> resting_since_;
 };
 
 }  // namespace tk

@@ -84,7 +84,7 @@ void QtForm::build() {
     const std::string_view name = row.name;
     QObject::connect(timer, &QTimer::timeout, [this, name] { act({In::tick, name}); });
     timers_[name] = timer;
-    if (state().row(name).timer_on) timer->start();
+    if (state().row(name).ticks()) timer->start();
   }
   fill("");
 }

@@ -53,8 +53,8 @@ void QtForm::show(const Control* row, Shown what) {
       if (auto* option = qobject_cast<QPushButton*>(w)) option->setChecked(r.selected);
       break;
     case Shown::timer:
-      if (QTimer* timer = timers_.at(row->name); r.timer_on != timer->isActive()) {
-        if (r.timer_on) {
+      if (QTimer* timer = timers_.at(row->name); r.ticks() != timer->isActive()) {
+        if (r.ticks()) {
           timer->start();
         } else {
           timer->stop();

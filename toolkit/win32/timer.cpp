@@ -10,7 +10,7 @@ Timer::~Timer() {
 void Timer::create() { run(); }
 
 void Timer::run() {
-  on_ = form_.state().row(name()).timer_on;
+  on_ = form_.state().row(name()).ticks();
   if (on_) {
     SetTimer(form_.hwnd(), id_, static_cast<UINT>(row().interval_ms), nullptr);
   } else {
