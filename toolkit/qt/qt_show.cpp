@@ -22,6 +22,14 @@ void QtForm::show(const Control* row, Shown what) {
     window_->setWindowTitle(qstr(title()));
     return;
   }
+  // A timer has no widget: its system timer runs while the state says it ticks.
+  if (what == Shown::timer) {
+    QTimer* timer = timers_.at(row->name);
+    const bool ticks = state().row(row->name).ticks();
+    if (ticks && !timer->isActive()) timer->start();
+    if (!ticks && timer->isActive()) timer->stop();
+    return;
+  }
   // A control not made yet is made as the state has it; only the focus needs it now.
   const auto found = widgets_.find(row->name);
   if (found == widgets_.end() && what != Shown::focus) return;
@@ -53,13 +61,6 @@ void QtForm::show(const Control* row, Shown what) {
       if (auto* option = qobject_cast<QPushButton*>(w)) option->setChecked(r.selected);
       break;
     case Shown::timer:
-      if (QTimer* timer = timers_.at(row->name); r.ticks() != timer->isActive()) {
-        if (r.ticks()) {
-          timer->start();
-        } else {
-          timer->stop();
-        }
-      }
       break;
     case Shown::focus:
       // Shown as the Windows program shows it, however it came there: Qt's styles draw the focus
