@@ -1,7 +1,7 @@
 // The start benchmark's baseline for the Linux program: a bare Qt window of the main window's
 // size that shows as much as its first page (four page buttons, three labels, the picture's box
-// and the line), in the same face, with the same two timers, the slow one blinking a label's
-// colour.
+// and the line), in the same face, with a timer blinking a label's colour and no other: a
+// program idle on its first page needs no more.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -36,9 +36,6 @@ int main(int argc, char** argv) {
   picture->setGeometry(0, 266, 59, 58);
   auto* line = new QWidget(&window);
   line->setGeometry(413, 7, 1, 308);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [] {});
-  poll.start(10);
   QTimer slow;
   bool red = true;
   QObject::connect(&slow, &QTimer::timeout, [&] {

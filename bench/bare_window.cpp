@@ -1,12 +1,13 @@
 // The baseline of the start benchmark: a window written by hand that shows as much as the main
 // window's first page (the four pages, four page buttons, the line, three labels and the picture's
-// box), at the same places, in the same face, with the same two timers, the slow one blinking a
-// label's colour. What Velquist takes beyond it is the toolkit's own cost.
+// box), at the same places, in the same face, with a timer blinking a label's colour and no
+// other: a program idle on its first page needs no more. What Velquist takes beyond it is the
+// toolkit's own cost.
 #include <windows.h>
 
 namespace {
 
-constexpr UINT_PTR poll = 1, blink = 2;
+constexpr UINT_PTR blink = 2;
 
 // The label that blinks, and its colour now; the window and its pages carry it.
 struct Blink {
@@ -101,7 +102,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       child(page, L"STATIC", L"Contact me first if you want to reupload this file to other sites.",
             SS_NOPREFIX, 630, 1995, 4950, 750, labels);
   child(page, L"STATIC", L"", 0, 0, 3990, 885, 870, nullptr);
-  SetTimer(hwnd, poll, 10, nullptr);
   SetTimer(hwnd, blink, 500, nullptr);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   MSG msg;
