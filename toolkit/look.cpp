@@ -10,19 +10,13 @@ Face choose_face(const Program& program, bool face_found, bool alias_found,
   if (face_found) return {std::string(program.face), true};
   if (alias_found) return {std::string(program.face_alias), true};
   // Faces of Windows and of the Linux desktops that hold the CJK sets whole and read well at a
-  // small size, before whatever else the system lists.
-  static constexpr std::string_view known[] = {"Microsoft YaHei UI",
-                                               "Microsoft JhengHei UI",
-                                               "Yu Gothic UI",
-                                               "Malgun Gothic",
-                                               "Noto Sans CJK SC",
-                                               "Noto Sans SC",
-                                               "Source Han Sans SC",
-                                               "WenQuanYi Micro Hei",
-                                               "WenQuanYi Zen Hei",
-                                               "Droid Sans Fallback",
-                                               "SimSun",
-                                               "MS UI Gothic"};
+  // small size, before whatever else the system lists: on Linux first WenQuanYi Micro Hei,
+  // whose metrics are Microsoft YaHei's (Wine maps the face to it too), so that nothing wraps
+  // or clips that does not on Windows.
+  static constexpr std::string_view known[] = {
+      "Microsoft YaHei UI",  "Microsoft JhengHei UI", "Yu Gothic UI", "Malgun Gothic",
+      "WenQuanYi Micro Hei", "Noto Sans CJK SC",      "Noto Sans SC", "Source Han Sans SC",
+      "WenQuanYi Zen Hei",   "Droid Sans Fallback",   "SimSun",       "MS UI Gothic"};
   for (const std::string_view face : known) {
     for (const std::string& installed : with_charset) {
       if (installed == face) return {installed, true};
@@ -33,19 +27,6 @@ Face choose_face(const Program& program, bool face_found, bool alias_found,
     if (!installed.empty() && installed.front() != '@') return {installed, true};
   }
   return {std::string(message_font), false};
-}
-
-int pick_dpi(std::optional<int> window, std::optional<int> monitor, int system) {
-  for (const std::optional<int>& d : {window, monitor}) {
-    if (d && *d > 0) return *d;
-  }
-  return system > 0 ? system : 96;
-}
-
-int metric_at(int value_at_system_dpi, int system_dpi, int dpi) {
-  if (system_dpi <= 0 || system_dpi == dpi) return value_at_system_dpi;
-  const long long scaled = static_cast<long long>(value_at_system_dpi) * dpi;
-  return static_cast<int>((scaled + system_dpi / 2) / system_dpi);
 }
 
 std::uint32_t text_color(std::uint32_t color, bool link, bool high_contrast, const Theme& theme,

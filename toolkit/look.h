@@ -10,8 +10,8 @@
 
 #include "toolkit/layout.h"
 
-// Rules of the Win32 look that need no system to check: fonts, colours, scaling, and what a
-// screen reader is told.
+// Rules of the look that every realisation follows and that need no system to check: the face,
+// colours, where a window goes, a text too long for its box, and what a screen reader is told.
 namespace tk::look {
 
 // The face and character set that every text uses. The program's face name is kept where the
@@ -26,14 +26,6 @@ struct Face {
 };
 Face choose_face(const Program& program, bool face_found, bool alias_found,
                  const std::vector<std::string>& with_charset, std::string_view message_font);
-
-// The DPI to lay a window out at: the window's own where the system tells it (Windows 10), else
-// its monitor's (8.1), else the system's (7).
-int pick_dpi(std::optional<int> window, std::optional<int> monitor, int system);
-
-// A system metric for a DPI, from its value at the system DPI where the system cannot give it
-// for another DPI.
-int metric_at(int value_at_system_dpi, int system_dpi, int dpi);
 
 // The colours of the current theme that a high-contrast theme gives text.
 struct Theme {

@@ -12,6 +12,7 @@
 #include "toolkit/places.h"
 #include "toolkit/stacking.h"
 #include "toolkit/test_layouts.h"
+#include "toolkit/win32/dpi_rules.h"
 
 namespace tk {
 namespace {
@@ -315,26 +316,27 @@ TEST(Look, TheProgramsFaceIsKeptAndTheFallbacksReadEverywhere) {
   const look::Face fallback = look::choose_face(program, false, false, none, "Segoe UI");
   EXPECT_EQ(fallback.name, "Segoe UI");
   EXPECT_FALSE(fallback.program_charset);
-  // Neither name installed, but faces with the set's glyphs: the best known of them, else the
-  // first that is not set on its side.
+  // Neither name installed, but faces with the set's glyphs: the best known of them (WenQuanYi
+  // Micro Hei, whose metrics are the program face's, before Noto), else the first that is not
+  // set on its side.
   const look::Face cjk =
       look::choose_face(program, false, false,
                         {"@Odd", "Odd Ming", "WenQuanYi Micro Hei", "Noto Sans CJK SC"}, "Tahoma");
-  EXPECT_EQ(cjk.name, "Noto Sans CJK SC");
+  EXPECT_EQ(cjk.name, "WenQuanYi Micro Hei");
   EXPECT_TRUE(cjk.program_charset);
   EXPECT_EQ(look::choose_face(program, false, false, {"@Odd", "Odd Ming"}, "Tahoma").name,
             "Odd Ming");
 }
 
 TEST(Look, OlderSystemsScaleFromTheSystemDpiOnce) {
-  EXPECT_EQ(look::pick_dpi(144, 120, 96), 144);
-  EXPECT_EQ(look::pick_dpi(std::nullopt, 120, 96), 120) << "Windows 8.1: the monitor's";
-  EXPECT_EQ(look::pick_dpi(std::nullopt, std::nullopt, 120), 120) << "Windows 7: the system's";
-  EXPECT_EQ(look::pick_dpi(std::nullopt, std::nullopt, 0), 96);
+  EXPECT_EQ(win32::pick_dpi(144, 120, 96), 144);
+  EXPECT_EQ(win32::pick_dpi(std::nullopt, 120, 96), 120) << "Windows 8.1: the monitor's";
+  EXPECT_EQ(win32::pick_dpi(std::nullopt, std::nullopt, 120), 120) << "Windows 7: the system's";
+  EXPECT_EQ(win32::pick_dpi(std::nullopt, std::nullopt, 0), 96);
   // An icon metric of 40 pixels at a system DPI of 120 is 32 at 96 and 48 at 144.
-  EXPECT_EQ(look::metric_at(40, 120, 120), 40);
-  EXPECT_EQ(look::metric_at(40, 120, 96), 32);
-  EXPECT_EQ(look::metric_at(40, 120, 144), 48);
+  EXPECT_EQ(win32::metric_at(40, 120, 120), 40);
+  EXPECT_EQ(win32::metric_at(40, 120, 96), 32);
+  EXPECT_EQ(win32::metric_at(40, 120, 144), 48);
 }
 
 TEST(Look, HighContrastShowsFixedColoursInTheThemesTextAndLinkColours) {

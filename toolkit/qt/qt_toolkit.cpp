@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "toolkit/look.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/x11_requests.h"
@@ -58,20 +59,17 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   // windows behind them from input itself.
   blocks_input_itself_ = QGuiApplication::platformName().startsWith("wayland");
   QtForm::describe_for_screen_readers();
-  // The program's own face, else the first of the faces Linux has in its place with the same
-  // metrics and glyphs, so that nothing wraps or clips that does not on Windows (WenQuanYi Micro
-  // Hei is the one Wine maps it to as well); else Qt's own choice. Chosen once: asking the font
-  // database for a missing face at every control costs the start.
-  const QString candidates[] = {qstr(program.face),    qstr(program.face_alias),
-                                "WenQuanYi Micro Hei", "Noto Sans CJK SC",
-                                "Source Han Sans SC",  "Droid Sans Fallback"};
-  face_ = QApplication::font().family();
-  for (const QString& c : candidates) {
-    if (QFontDatabase::hasFamily(c)) {
-      face_ = c;
-      break;
-    }
+  // The face every realisation chooses by the same rule, from the faces installed here that
+  // hold the program's character set. Chosen once: asking the font database for a missing face
+  // at every control costs the start.
+  std::vector<std::string> with_charset;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+    with_charset.push_back(utf8(family));
   }
+  face_ = qstr(look::choose_face(program, QFontDatabase::hasFamily(qstr(program.face)),
+                                 QFontDatabase::hasFamily(qstr(program.face_alias)), with_charset,
+                                 utf8(QApplication::font().family()))
+                   .name);
   QObject::connect(app_.get(), &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
     for (QtForm* f : forms_) f->focus_moved(f->row_of(now));
   });

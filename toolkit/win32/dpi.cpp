@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "toolkit/look.h"
+#include "toolkit/win32/dpi_rules.h"
 
 namespace tk::win32 {
 
@@ -22,7 +22,7 @@ UINT system_dpi() {
   const HDC dc = GetDC(nullptr);
   const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
   if (dc != nullptr) ReleaseDC(nullptr, dc);
-  return static_cast<UINT>(look::pick_dpi(std::nullopt, std::nullopt, dpi));
+  return static_cast<UINT>(pick_dpi(std::nullopt, std::nullopt, dpi));
 }
 
 UINT window_dpi(HWND hwnd) {
@@ -43,7 +43,7 @@ UINT window_dpi(HWND hwnd) {
       monitor = static_cast<int>(x);
     }
   }
-  return static_cast<UINT>(look::pick_dpi(window, monitor, static_cast<int>(system_dpi())));
+  return static_cast<UINT>(pick_dpi(window, monitor, static_cast<int>(system_dpi())));
 }
 
 int metric_for_dpi(int index, UINT dpi) {
@@ -51,8 +51,7 @@ int metric_for_dpi(int index, UINT dpi) {
   static const auto for_dpi = look_up<ForDpi>(L"user32.dll", "GetSystemMetricsForDpi", false);
   if (for_dpi != nullptr) return for_dpi(index, dpi);
   // Without it the metrics are at the system DPI, not at 96.
-  return look::metric_at(GetSystemMetrics(index), static_cast<int>(system_dpi()),
-                         static_cast<int>(dpi));
+  return metric_at(GetSystemMetrics(index), static_cast<int>(system_dpi()), static_cast<int>(dpi));
 }
 
 std::optional<SIZE> window_size_for_dpi(HWND hwnd, SIZE client, UINT dpi) {
