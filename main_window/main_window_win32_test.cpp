@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "main_window/credits.h"
 #include "main_window/main_layout.h"
+#include "main_window/main_window.h"
 #include "toolkit/win32/test_driver.h"
 #include "winapi/text.h"
 
@@ -14,6 +15,22 @@ namespace vq {
 namespace {
 
 using tk::testing::Rig;
+
+// Idle on its first page the program wakes for the blink alone: the page poll rests, and the
+// notice's colour changes do not wake it.
+TEST(MainWindowOnWindows, ThePollRestsWhileTheNoticeBlinks) {
+  Rig rig(program);
+  Module1 m(rig.toolkit);
+  MainWindow window(rig.toolkit, m);
+  window.show();
+  tk::Form& f = window.form();
+  tk::testing::pump(rig.toolkit, 100);
+  int polls = 0;
+  f.on("Timer2", tk::Event::timer, [&] { ++polls; });
+  tk::testing::pump(rig.toolkit, 1200);
+  EXPECT_EQ(polls, 0) << "the poll woke while nothing changed";
+  f.unload();
+}
 
 TEST(MainWindowOnWindows, EveryControlSitsAtItsTwipsAt96And144Dpi) {
   Rig rig(program);
