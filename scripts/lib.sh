@@ -50,18 +50,16 @@ end_helpers() {
   fi
 }
 
-# A virtual display when there is none, ended by end_helpers.
+# A virtual display when there is none, ended by end_helpers: the tests' own, started the one
+# way (tests/own_display).
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local fifo
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  started_xvfb=$!
-  local n
-  read -r n <"$fifo"
-  rm -f "$fifo"
-  export DISPLAY=":$n"
+  local folder xvfb
+  folder=$(mktemp -d)
+  . "$root/tests/own_display"
+  VQ_WINDOW_MANAGER='' own_display "$folder"
+  started_xvfb=$xvfb
+  rm -rf "$folder"
   echo "Using virtual display $DISPLAY"
 }
 
