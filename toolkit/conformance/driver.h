@@ -22,6 +22,9 @@ class Driver {
   virtual Form& open(const Layout& layout) = 0;
   // The mouse's left button pressed and let go over the middle of the control.
   virtual void click(std::string_view control) = 0;
+  // A click, or a double-click, on the entry of a list that shows this text.
+  virtual void click_entry(std::string_view list, std::string_view entry) = 0;
+  virtual void double_click_entry(std::string_view list, std::string_view entry) = 0;
   // A key pressed where the focus is.
   virtual void key(keyboard::Key key) = 0;
   // Lets the system deliver what is pending.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/conformance/driver.h"
+#include "toolkit/folders.h"
 #include "toolkit/test_layouts.h"
 
 namespace tk::conformance {
@@ -105,6 +106,33 @@ TEST(Conformance, SubfoldersShowInOneOrder) {
   ASSERT_GE(shown.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(shown.end() - 4, shown.end()),
             (std::vector<std::string>{"audio", "Games", "Zeta", "_Mods"}));
+}
+
+// A click on a folder list's entry only highlights it; a double-click opens it, and so does
+// Enter on the entry highlighted.
+TEST(Conformance, TheFolderListHighlightsOnAClickAndOpensOnADoubleClickOrEnter) {
+  auto d = make_driver();
+  Form& f = d->open(testing::dialog);
+  const std::string folder = d->folder_with({"alpha", "beta"});
+  f.set_folder("folders", folder);
+  d->settle();
+  int changes = 0;
+  f.on("folders", Event::change, [&] { ++changes; });
+  d->click_entry("folders", "beta");
+  EXPECT_EQ(d->current_entry("folders"), "beta");
+  EXPECT_EQ(f.folder("folders"), folder);
+  EXPECT_EQ(changes, 0);
+  d->double_click_entry("folders", "alpha");
+  EXPECT_TRUE(f.folder("folders").ends_with("alpha")) << f.folder("folders");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(d->current_entry("folders"), "alpha");
+  // Back up by Enter on the folder that holds it.
+  const std::string parent = folders::label(folder);
+  d->click_entry("folders", parent);
+  ASSERT_EQ(d->focused(), "folders");
+  d->key(Key::enter);
+  EXPECT_EQ(f.folder("folders"), folder);
+  EXPECT_EQ(changes, 2);
 }
 
 // Moving through the closed drive list with the keys only highlights; Enter takes the drive.

@@ -20,8 +20,20 @@ class HeadlessDriver : public Driver {
     return *form_;
   }
   void click(std::string_view control) override { form().click(control); }
+  // The system's part: the entry clicked takes the focus and the highlight; a double-click
+  // opens it.
+  void click_entry(std::string_view list, std::string_view entry) override {
+    form().highlight_folder(list, path_of(list, entry));
+    form().focus_moved(&control(list));
+    system_focus_ = std::string(list);
+    core_focus_ = form().shown_focus();
+  }
+  void double_click_entry(std::string_view list, std::string_view entry) override {
+    click_entry(list, entry);
+    form().open_folder(list, path_of(list, entry));
+  }
   void key(keyboard::Key key) override {
-    const std::string focus = form().shown_focus();
+    const std::string focus = focused();
     const Control* row = focus.empty() ? nullptr : &control(focus);
     if (row != nullptr && row->kind == Kind::drive_list &&
         (key == keyboard::Key::up || key == keyboard::Key::down)) {
@@ -39,7 +51,11 @@ class HeadlessDriver : public Driver {
   }
   void settle() override {}
 
-  std::string focused() override { return form().shown_focus(); }
+  // Where the system put the focus last, until the core shows it elsewhere.
+  std::string focused() override {
+    const std::string& shown = form().shown_focus();
+    return !system_focus_.empty() && shown == core_focus_ ? system_focus_ : shown;
+  }
   bool showing(std::string_view name) override {
     for (const Control* c = &control(name); !c->parent.empty(); c = &control(c->parent)) {
       const Control& holder = control(c->parent);
@@ -56,7 +72,15 @@ class HeadlessDriver : public Driver {
     for (const headless::Drive& d : toolkit_.drives()) roots.push_back(d.root);
     return roots;
   }
-  std::string current_entry(std::string_view list) override { return current(list); }
+  std::string current_entry(std::string_view list) override {
+    if (control(list).kind != Kind::folder_list) return current(list);
+    // The entry highlighted, else the folder itself.
+    const FormState::Row& r = form().state().row(list);
+    const std::string& at = r.highlighted.empty() ? r.folder : r.highlighted;
+    const auto& paths = form().shown_paths(list);
+    const auto it = std::find(paths.begin(), paths.end(), at);
+    return it == paths.end() ? std::string() : form().shown_entries(list)[it - paths.begin()];
+  }
   std::string accessible_name(std::string_view name) override {
     const Control& row = control(name);
     const look::Accessible a = look::accessible(row);
@@ -75,6 +99,11 @@ class HeadlessDriver : public Driver {
     return *std::find_if(rows.begin(), rows.end(),
                          [&](const Control& c) { return c.name == name; });
   }
+  std::string path_of(std::string_view list, std::string_view entry) {
+    const auto& entries = form().shown_entries(list);
+    const auto it = std::find(entries.begin(), entries.end(), entry);
+    return it == entries.end() ? std::string() : form().shown_paths(list)[it - entries.begin()];
+  }
   // The drive the list shows: the one highlighted, else the one in use.
   std::string current(std::string_view list) {
     const std::string& highlighted = form().state().row(list).highlighted;
@@ -84,6 +113,10 @@ class HeadlessDriver : public Driver {
   headless::HeadlessToolkit toolkit_;
   std::unique_ptr<Form> form_;
   int folders_ = 0;
+  // The focus a click gave, which the system shows without the core's help, and what the core
+  // showed then.
+  std::string system_focus_;
+  std::string core_focus_;
 };
 
 }  // namespace

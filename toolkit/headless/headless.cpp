@@ -82,14 +82,19 @@ void HeadlessForm::show_front(const Control& frame, const Control*) {
 std::optional<std::string> HeadlessForm::list_folder(const Control& row, std::string_view path,
                                                      bool) {
   std::vector<std::string> entries;
-  for (const std::string& p : folders::chain(path)) entries.push_back(folders::label(p));
+  std::vector<std::string> paths = folders::chain(path);
+  for (const std::string& p : paths) entries.push_back(folders::label(p));
   std::vector<std::string> names;
   if (const auto it = system().subfolders_.find(path); it != system().subfolders_.end()) {
     names = it->second;
   }
   folders::sort_for_listing(names);
-  entries.insert(entries.end(), names.begin(), names.end());
+  for (const std::string& name : names) {
+    entries.push_back(name);
+    paths.push_back(folders::child(path, name));
+  }
   shown_entries_[std::string(row.name)] = std::move(entries);
+  shown_paths_[std::string(row.name)] = std::move(paths);
   return std::nullopt;
 }
 
@@ -107,6 +112,12 @@ const std::vector<std::string>& HeadlessForm::shown_entries(std::string_view fol
   static const std::vector<std::string> none;
   const auto it = shown_entries_.find(folder_list);
   return it == shown_entries_.end() ? none : it->second;
+}
+
+const std::vector<std::string>& HeadlessForm::shown_paths(std::string_view folder_list) const {
+  static const std::vector<std::string> none;
+  const auto it = shown_paths_.find(folder_list);
+  return it == shown_paths_.end() ? none : it->second;
 }
 
 const std::string& HeadlessForm::shown_drive(std::string_view drive_list) const {

@@ -86,6 +86,8 @@ class HeadlessForm : public PortableForm {
   std::string shown_front(std::string_view parent) const;
   // A folder list's entries as last listed: the folder and its parents, then its subfolders.
   const std::vector<std::string>& shown_entries(std::string_view folder_list) const;
+  // The paths those entries stand for, in the same order.
+  const std::vector<std::string>& shown_paths(std::string_view folder_list) const;
   const std::string& shown_drive(std::string_view drive_list) const;
 
  private:
@@ -111,6 +113,7 @@ class HeadlessForm : public PortableForm {
   std::map<std::string, bool, std::less<>> shown_selected_;
   std::map<std::string, std::string, std::less<>> shown_front_;
   std::map<std::string, std::vector<std::string>, std::less<>> shown_entries_;
+  std::map<std::string, std::vector<std::string>, std::less<>> shown_paths_;
   std::map<std::string, std::string, std::less<>> shown_drive_;
 };
 

@@ -1,6 +1,8 @@
 // The conformance suite's driver for the Qt toolkit, offscreen: the user's keys and clicks go in
 // as Qt's own test events, through the application and its filters as the system's would, and
 // what is read back is what the widgets show and what Qt tells a screen reader.
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +54,12 @@ class QtDriver : public Driver {
     QWidget* w = form_->widget(control);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     settle();
+  }
+  void click_entry(std::string_view list, std::string_view entry) override {
+    at_entry(list, entry, false);
+  }
+  void double_click_entry(std::string_view list, std::string_view entry) override {
+    at_entry(list, entry, true);
   }
   void key(keyboard::Key key) override {
     QWidget* to = QApplication::focusWidget();
@@ -135,6 +143,17 @@ class QtDriver : public Driver {
   }
 
  private:
+  void at_entry(std::string_view list, std::string_view entry, bool twice) {
+    auto* w = static_cast<QListWidget*>(form_->widget(list));
+    const auto found = w->findItems(qt::qstr(entry), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << entry;
+    const QPoint at = w->visualItemRect(found.front()).center();
+    // A double-click is a click and then the second press that the system reports as one.
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice) QTest::mouseDClick(w->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+  }
+
   std::unique_ptr<qt::QtForm> form_;
   fs::path temp_;
   int folders_ = 0;

@@ -29,6 +29,12 @@ class Win32Driver : public Driver {
     PostMessageW(w, WM_LBUTTONUP, 0, at);
     settle();
   }
+  void click_entry(std::string_view list, std::string_view entry) override {
+    at_entry(list, entry, false);
+  }
+  void double_click_entry(std::string_view list, std::string_view entry) override {
+    at_entry(list, entry, true);
+  }
   void key(keyboard::Key key) override {
     WPARAM vk = VK_TAB;
     switch (key) {
@@ -126,6 +132,23 @@ class Win32Driver : public Driver {
   }
 
  private:
+  void at_entry(std::string_view list, std::string_view entry, bool twice) {
+    const HWND w = form_->child(list);
+    const std::wstring text = winapi::widen(entry);
+    const LRESULT i = SendMessageW(w, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_GE(i, 0) << entry;
+    RECT rc{};
+    SendMessageW(w, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc));
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(w, WM_LBUTTONUP, 0, at);
+    if (twice) {
+      PostMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessageW(w, WM_LBUTTONUP, 0, at);
+    }
+    settle();
+  }
   Kind kind_of(std::string_view name) const {
     const auto& rows = form_->layout().controls;
     return std::find_if(rows.begin(), rows.end(), [&](const Control& c) { return c.name == name; })
