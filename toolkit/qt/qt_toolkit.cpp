@@ -38,6 +38,10 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
       !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/bus")) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   }
+  // Idle, the program only blinks the notice. On X11 each blink's repaint through shared memory
+  // wakes it twice more (the server's completion event, then its reader thread's hand-over); a
+  // repaint of a few labels costs nothing sent over the socket instead.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -53,6 +57,7 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   x11_ = std::make_unique<X11Requests>([this](std::uintptr_t w) { close_from_desktop(w); },
                                        [this](std::uintptr_t w) { window_destroyed(w); });
   app_->installNativeEventFilter(x11_.get());
+  send_repaints_without_waiting();
   // Under Wayland no such request reaches the program at all (Qt drops the close of a window a
   // dialog blocks before any filter sees it, whether the compositor or the title bar's own
   // button sends it), so there the dialogs are not modal to Qt, and the toolkit keeps the

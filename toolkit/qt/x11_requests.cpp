@@ -1,5 +1,6 @@
 #include "toolkit/qt/x11_requests.h"
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -52,6 +53,16 @@ bool X11Requests::nativeEventFilter(const QByteArray& type, void* message, qintp
   }
   // Qt goes on to handle the event as it would.
   return false;
+}
+
+void send_repaints_without_waiting() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  // The system caps what is asked at its own limit, which still holds the blink at scale 1; a
+  // refusal only costs the wake-up.
+  const int bytes = 4 << 20;
+  setsockopt(xcb_get_file_descriptor(x11->connection()), SOL_SOCKET, SO_SNDBUF, &bytes,
+             sizeof bytes);
 }
 
 }  // namespace tk::qt

@@ -24,4 +24,9 @@ class X11Requests : public QAbstractNativeEventFilter {
   std::uint32_t delete_window_ = 0;
 };
 
+// Lets the X11 connection hold a repaint of the notice or more without the program waiting for
+// the server to read it: Linux's default send buffer makes a 66 KB image wait once, a wake-up
+// at every blink. Nothing is done where the application is not on X11.
+void send_repaints_without_waiting();
+
 }  // namespace tk::qt
