@@ -40,7 +40,12 @@ bool Label::underlined() const { return form_.state().row(name()).underline; }
 
 void Label::show_look() {
   if (hwnd() == nullptr) return;
-  SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font(underlined())), TRUE);
+  // Setting the font draws the label at once besides the paint asked for below: a blink, which
+  // changes the colour alone, is drawn once.
+  const HFONT wanted = font(underlined());
+  if (reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)) != wanted) {
+    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(wanted), FALSE);
+  }
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 

@@ -1,6 +1,8 @@
 // Labels: what they draw, and the mouse over them.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -85,6 +87,33 @@ TEST(Win32Label, PressReleaseAndClickArriveInThisOrderFromAnyButton) {
   LOGFONTW lf{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0)), sizeof lf, &lf);
   EXPECT_TRUE(lf.lfUnderline);
+}
+
+LRESULT CALLBACK count_paints(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                              DWORD_PTR paints) {
+  if (msg == WM_PAINT) ++*reinterpret_cast<int*>(paints);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// The blink changes a label's colour twice a second: each paint more is a wake-up more of an idle
+// program. A new colour, and a new font, are each drawn once.
+TEST(Win32Label, ANewLookIsDrawnOnce) {
+  Rig rig;
+  Win32Form& f = rig.make(testing::pages);
+  rig.toolkit.show(f);
+  f.bring_to_front("page_about");
+  pump(rig.toolkit);
+  const HWND link = f.child("link");
+  int paints = 0;
+  ASSERT_TRUE(SetWindowSubclass(link, count_paints, 1, reinterpret_cast<DWORD_PTR>(&paints)));
+  f.set_fore_color("link", 0xFF0000);
+  pump(rig.toolkit);
+  EXPECT_EQ(paints, 1) << "a new colour";
+  // The link comes underlined.
+  f.set_underline("link", false);
+  pump(rig.toolkit);
+  EXPECT_EQ(paints, 2) << "the underline taken off";
+  RemoveWindowSubclass(link, count_paints, 1);
 }
 
 TEST(Win32Label, ShowAmpersandsAsTheyAre) {
