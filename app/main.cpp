@@ -21,7 +21,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // vanish.
     tk::win32::report_fatal(vq::program.name, e.what());
     return 1;
-  } catch (const tk::win32::QuitRequested& quit) {
+  } catch (const tk::QuitRequested& quit) {
     return quit.exit_code;
   }
 }

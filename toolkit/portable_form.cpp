@@ -6,11 +6,19 @@
 
 namespace tk {
 
-PortableForm::PortableForm(Toolkit& toolkit, const Layout& layout, std::int64_t now)
+PortableForm::PortableForm(PortableToolkit& toolkit, const Layout& layout, std::int64_t now)
     : Form(layout),
       toolkit_(toolkit),
       title_(layout.caption),
-      state_(layout, toolkit.program_folder(), "", now) {}
+      state_(layout, toolkit.program_folder(), "", now) {
+  toolkit_.add_form(*this);
+}
+
+void PortableForm::unload() {
+  // The handler may have taken the window down itself.
+  if (!loaded() || !raise_close_request() || !loaded()) return;
+  destroy();
+}
 
 void PortableForm::set_title(std::string_view text) {
   title_ = text;

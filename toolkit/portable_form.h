@@ -8,7 +8,7 @@
 
 #include "toolkit/form_state.h"
 #include "toolkit/keyboard.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/portable_toolkit.h"
 
 namespace tk {
 
@@ -17,8 +17,15 @@ namespace tk {
 // an input (list a folder, read a drive) and passes the user's inputs in.
 class PortableForm : public Form {
  public:
-  // No drive is in use until the realisation offers its drives.
-  PortableForm(Toolkit& toolkit, const Layout& layout, std::int64_t now);
+  // No drive is in use until the realisation offers its drives. The form is one of the
+  // toolkit's windows for as long as it lives.
+  PortableForm(PortableToolkit& toolkit, const Layout& layout, std::int64_t now);
+  ~PortableForm() override { toolkit_.remove_form(*this); }
+
+  // Raises the close request, then destroys the window, unless the handler vetoed it.
+  void unload() final;
+  // Whether the toolkit has shown the window since it was made.
+  bool shown() const { return shown_; }
 
   void set_title(std::string_view text) override;
   std::string title() const override { return title_; }
@@ -60,6 +67,8 @@ class PortableForm : public Form {
   int offer_drives(std::string_view drive_list, const std::vector<std::string>& roots);
 
  protected:
+  // Takes the window and its controls down, without a close request.
+  virtual void destroy() = 0;
   // What of a row the realisation shows anew, once its state changed; a folder list is shown
   // through list_folder.
   enum class Shown { title, text, look, enabled, selected, timer, drive, focus };
@@ -76,9 +85,10 @@ class PortableForm : public Form {
   virtual std::int64_t now() const { return 0; }
 
   FormState& own_state() { return state_; }
-  Toolkit& toolkit() const { return toolkit_; }
+  PortableToolkit& toolkit() const { return toolkit_; }
 
  private:
+  friend class PortableToolkit;
   bool opens(const Control& folder_list, std::string_view path);
   bool takes(const Control& drive_list, std::string_view root);
   void raise_all(const std::vector<FormState::Raise>& events);
@@ -88,7 +98,8 @@ class PortableForm : public Form {
   // Wakes the resting timers where the state has changed since they went to rest.
   void after_change();
 
-  Toolkit& toolkit_;
+  PortableToolkit& toolkit_;
+  bool shown_ = false;
   std::string title_;
   FormState state_;
   // The digest, without the looks, when the timers that rest now went to rest; none while none

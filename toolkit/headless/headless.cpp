@@ -1,6 +1,7 @@
 #include "toolkit/headless/headless.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/folders.h"
 
@@ -8,7 +9,6 @@ namespace tk::headless {
 
 HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
     : PortableForm(toolkit, layout, toolkit.now()) {
-  toolkit.forms_.push_back(this);
   std::vector<std::string> roots;
   for (const Drive& d : toolkit.drives_) roots.push_back(d.root);
   for (const Control& row : layout.controls) {
@@ -16,21 +16,13 @@ HeadlessForm::HeadlessForm(HeadlessToolkit& toolkit, const Layout& layout)
   }
 }
 
-HeadlessForm::~HeadlessForm() { std::erase(system().forms_, this); }
+HeadlessForm::~HeadlessForm() = default;
 
 HeadlessToolkit& HeadlessForm::system() const { return static_cast<HeadlessToolkit&>(toolkit()); }
 
 std::int64_t HeadlessForm::now() const { return system().now(); }
 
-void HeadlessForm::unload() {
-  if (!loaded_ || !raise_close_request()) return;
-  loaded_ = false;
-  shown_ = false;
-}
-
 void HeadlessForm::show() {
-  if (!loaded_) return;
-  shown_ = true;
   // The window comes up as its state stands: each parent's page in front, each option and list
   // as it is.
   for (const Control& row : layout().controls) {
@@ -47,8 +39,7 @@ void HeadlessForm::show() {
 }
 
 bool HeadlessForm::takes_input() const {
-  const auto& modal = system().modal_;
-  return loaded_ && shown_ && (modal.empty() || modal.back() == this);
+  return loaded_ && shown() && !system().behind_modal(*this);
 }
 
 bool HeadlessForm::act(std::string_view name, Input::Kind kind, std::string_view value) {
@@ -145,29 +136,29 @@ std::unique_ptr<Form> HeadlessToolkit::create(const Layout& layout) {
   return std::make_unique<HeadlessForm>(*this, layout);
 }
 
-void HeadlessToolkit::show(Form& form) {
-  auto& f = static_cast<HeadlessForm&>(form);
-  f.raise_load();
-  f.show();
+void HeadlessToolkit::show_window(PortableForm& form, PortableForm*) {
+  static_cast<HeadlessForm&>(form).show();
 }
 
-void HeadlessToolkit::show_modal(Form& form) {
-  auto& f = static_cast<HeadlessForm&>(form);
-  const std::string name(f.layout().name);
+void HeadlessToolkit::begin_modal(PortableForm& form, PortableForm*) {
+  const std::string name(form.layout().name);
   Modal& modal = modals_[name];
   ++modal.shows;
   if (modal.scripts.empty()) throw UnexpectedUi("nobody acts in the modal window " + name);
-  const ModalScript script = std::move(modal.scripts.front());
+  acting_.push_back(std::move(modal.scripts.front()));
   modal.scripts.pop_front();
-  f.raise_load();
-  modal_.push_back(&f);
-  f.show();
-  struct Pop {
-    std::vector<HeadlessForm*>& stack;
-    ~Pop() { stack.pop_back(); }
-  } pop{modal_};
-  script(f);
-  if (f.loaded()) throw UnexpectedUi("the modal window " + name + " was left open");
+}
+
+void HeadlessToolkit::end_modal(PortableForm&) { acting_.pop_back(); }
+
+std::optional<int> HeadlessToolkit::handle_next() {
+  PortableForm* dialog = modal_form();
+  if (dialog == nullptr || acting_.empty()) throw UnexpectedUi("nothing to wait for");
+  if (!acting_.back()) {
+    throw UnexpectedUi("the modal window " + std::string(dialog->layout().name) + " was left open");
+  }
+  std::exchange(acting_.back(), nullptr)(static_cast<HeadlessForm&>(*dialog));
+  return std::nullopt;
 }
 
 int HeadlessToolkit::modal_shows(std::string_view layout_name) const {
@@ -175,7 +166,8 @@ int HeadlessToolkit::modal_shows(std::string_view layout_name) const {
   return it == modals_.end() ? 0 : it->second.shows;
 }
 
-Answer HeadlessToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
+Answer HeadlessToolkit::show_box(std::string_view prompt, BoxKind kind, std::string_view title,
+                                 PortableForm*) {
   // A box under the wait cursor would be answered by a player told to wait.
   if (busy_) throw UnexpectedUi("a box while busy: " + std::string(title));
   boxes_.push_back({std::string(prompt), kind, std::string(title)});
@@ -200,10 +192,10 @@ std::optional<std::string> HeadlessToolkit::set_clipboard_text(std::string_view 
 }
 
 HeadlessForm* HeadlessToolkit::form(std::string_view layout_name) const {
-  const auto it = std::find_if(forms_.begin(), forms_.end(), [&](const HeadlessForm* f) {
+  const auto it = std::find_if(forms().begin(), forms().end(), [&](const PortableForm* f) {
     return f->layout().name == layout_name && f->loaded();
   });
-  return it == forms_.end() ? nullptr : *it;
+  return it == forms().end() ? nullptr : static_cast<HeadlessForm*>(*it);
 }
 
 void HeadlessToolkit::advance(int ms) {
@@ -211,7 +203,8 @@ void HeadlessToolkit::advance(int ms) {
   for (;;) {
     HeadlessForm* next = nullptr;
     std::int64_t due = until + 1;
-    for (HeadlessForm* f : forms_) {
+    for (PortableForm* form : forms()) {
+      auto* f = static_cast<HeadlessForm*>(form);
       const auto d = f->loaded() ? f->state().next_timer_due() : std::nullopt;
       if (d && *d < due) {
         due = *d;

@@ -50,7 +50,6 @@ class HeadlessForm : public PortableForm {
   ~HeadlessForm() override;
 
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(this); }
-  void unload() override;
   bool loaded() const override { return loaded_; }
 
   // The user's side.
@@ -93,6 +92,7 @@ class HeadlessForm : public PortableForm {
  private:
   using Input = FormState::Input;
   friend class HeadlessToolkit;
+  void destroy() override { loaded_ = false; }
   void show(const Control* row, Shown what) override;
   void show_front(const Control& frame, const Control*) override;
   std::optional<std::string> list_folder(const Control& row, std::string_view path,
@@ -107,7 +107,6 @@ class HeadlessForm : public PortableForm {
   bool act(std::string_view control, Input::Kind kind, std::string_view value = {});
 
   bool loaded_ = true;
-  bool shown_ = false;
   int restacks_ = 0;
   std::string shown_focus_;
   std::map<std::string, bool, std::less<>> shown_selected_;
@@ -117,14 +116,11 @@ class HeadlessForm : public PortableForm {
   std::map<std::string, std::string, std::less<>> shown_drive_;
 };
 
-class HeadlessToolkit : public Toolkit {
+class HeadlessToolkit : public PortableToolkit {
  public:
   using ModalScript = std::function<void(HeadlessForm&)>;
 
   std::unique_ptr<Form> create(const Layout& layout) override;
-  void show(Form& form) override;
-  void show_modal(Form& form) override;
-  Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
   [[noreturn]] void end_program() override { throw ProgramEnded{}; }
   std::string program_folder() const override { return program_folder_; }
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
@@ -169,8 +165,16 @@ class HeadlessToolkit : public Toolkit {
     std::deque<ModalScript> scripts;
     int shows = 0;
   };
-  std::vector<HeadlessForm*> forms_;
-  std::vector<HeadlessForm*> modal_;
+  void show_window(PortableForm& form, PortableForm* owner) override;
+  // Takes the script that acts in the window.
+  void begin_modal(PortableForm& form, PortableForm* owner) override;
+  void end_modal(PortableForm& form) override;
+  // Runs the script of the dialog on top; a dialog its script left open is an error.
+  std::optional<int> handle_next() override;
+  Answer show_box(std::string_view prompt, BoxKind kind, std::string_view title,
+                  PortableForm* owner) override;
+  // Each dialog's script, the top one's last; emptied once it has run.
+  std::vector<ModalScript> acting_;
   std::deque<Answer> answers_;
   std::function<Answer(const Box&)> answerer_;
   std::vector<Box> boxes_;

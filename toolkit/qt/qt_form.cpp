@@ -22,13 +22,9 @@ using In = FormState::Input::Kind;
 QtForm::QtForm(QtToolkit& toolkit, const Layout& layout)
     : PortableForm(toolkit, layout, 0), toolkit_(toolkit) {
   build();
-  toolkit_.add_form(this);
 }
 
-QtForm::~QtForm() {
-  toolkit_.remove_form(this);
-  destroy();
-}
+QtForm::~QtForm() { destroy(); }
 
 void QtForm::destroy() {
   if (window_ == nullptr) return;
@@ -47,12 +43,6 @@ void QtForm::act(const FormState::Input& in) {
 
 void QtForm::close_asked() {
   toolkit_.guarded([&] { unload(); });
-}
-
-void QtForm::unload() {
-  if (window_ == nullptr) return;
-  if (!raise_close_request() || window_ == nullptr) return;
-  destroy();
 }
 
 void QtForm::build() {

@@ -28,7 +28,6 @@ class QtForm : public PortableForm {
   ~QtForm() override;
 
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(window()); }
-  void unload() override;
   bool loaded() const override { return window_ != nullptr; }
 
   QWidget* window() const { return window_.data(); }
@@ -43,7 +42,7 @@ class QtForm : public PortableForm {
   // Has screen readers told the roles that Qt's own interfaces do not give; once, at the start.
   static void describe_for_screen_readers();
   // Destroys the window without a close request.
-  void destroy();
+  void destroy() override;
   // An input from a widget's signal or event, its failure carried to the event loop.
   void act(const FormState::Input& input);
   // The window's close box, or the window manager's close.

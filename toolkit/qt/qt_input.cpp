@@ -10,34 +10,45 @@
 
 namespace tk::qt {
 
-void QtToolkit::close_from_desktop(std::uintptr_t window) {
-  if (modal_.empty()) return;
-  for (QtForm* f : forms_) {
-    QWidget* w = f->window();
-    if (w == nullptr || w->internalWinId() != window || f == modal_.back()) continue;
-    guarded([f] { f->close_asked(); });
-    return;
+namespace {
+
+QtForm* with_window(const std::vector<PortableForm*>& forms, std::uintptr_t window) {
+  for (PortableForm* f : forms) {
+    const QWidget* w = static_cast<QtForm*>(f)->window();
+    if (w != nullptr && w->internalWinId() == window) return static_cast<QtForm*>(f);
   }
+  return nullptr;
+}
+
+}  // namespace
+
+void QtToolkit::close_from_desktop(std::uintptr_t window) {
+  QtForm* f = with_window(forms(), window);
+  if (f != nullptr && PortableToolkit::behind_modal(*f)) guarded([f] { f->close_asked(); });
 }
 
 void QtToolkit::window_destroyed(std::uintptr_t window) {
   // The main window is gone: what it was doing does not go on, and nothing runs without it.
-  for (QtForm* f : forms_) {
-    QWidget* w = f->window();
-    if (f == main_ && w != nullptr && w->internalWinId() == window) end_program();
-  }
+  if (const QtForm* f = with_window(forms(), window); f != nullptr && is_main(*f)) end_program();
 }
 
 QWidget* QtToolkit::modal_window() const {
-  return modal_.empty() ? nullptr : modal_.back()->window();
+  const PortableForm* dialog = modal_form();
+  return dialog != nullptr ? static_cast<const QtForm*>(dialog)->window() : nullptr;
+}
+
+QtForm* QtToolkit::form_of(const QObject* watched) const {
+  if (!watched->isWidgetType()) return nullptr;
+  const QWidget* window = static_cast<const QWidget*>(watched)->window();
+  for (PortableForm* f : forms()) {
+    if (static_cast<QtForm*>(f)->window() == window) return static_cast<QtForm*>(f);
+  }
+  return nullptr;
 }
 
 bool QtToolkit::behind_modal(const QObject* watched) const {
-  if (modal_.empty() || !watched->isWidgetType()) return false;
-  const QWidget* window = static_cast<const QWidget*>(watched)->window();
-  if (window == modal_.back()->window()) return false;
-  return std::any_of(forms_.begin(), forms_.end(),
-                     [&](const QtForm* f) { return f->window() == window; });
+  const QtForm* f = form_of(watched);
+  return f != nullptr && PortableToolkit::behind_modal(*f);
 }
 
 bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
@@ -58,7 +69,7 @@ bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
         // minimised by the title bar's button is shown anew: Wayland has no request that
         // brings a minimised window back.
         if (event->type() == QEvent::MouseButtonPress) {
-          QWidget* dialog = modal_.back()->window();
+          QWidget* dialog = modal_window();
           if (dialog->isMinimized()) {
             dialog->hide();
             dialog->showNormal();
@@ -79,28 +90,21 @@ bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
   // Alt+F4 asks the window to close, as on Windows, where a window manager does not take it
   // first: the Deck's Game Mode draws no title bars, and its on-screen keyboard sends Alt+F4.
   if (key->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
-    QWidget* window = static_cast<QWidget*>(watched)->window();
-    for (QtForm* f : forms_) {
-      if (f->window() != window || (!modal_.empty() && modal_.back() != f)) continue;
-      guarded([f] { f->close_asked(); });
-      return true;
-    }
-    return false;
+    QtForm* f = form_of(watched);
+    if (f == nullptr || PortableToolkit::behind_modal(*f)) return false;
+    guarded([f] { f->close_asked(); });
+    return true;
   }
   if (mods != Qt::NoModifier) return false;
   auto* receiver = static_cast<QWidget*>(watched);
   // A key a widget leaves goes on to its parent: it is the rules' once, where it first arrives.
   QWidget* focus = QApplication::focusWidget();
   if (receiver != (focus != nullptr ? focus : receiver->window())) return false;
-  for (QtForm* f : forms_) {
-    if (f->window() != receiver->window()) continue;
-    if (!modal_.empty() && modal_.back() != f) return false;
-    bool taken = false;
-    guarded(
-        [&] { taken = f->handle_key(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0); });
-    return taken;
-  }
-  return false;
+  QtForm* f = form_of(receiver);
+  if (f == nullptr || PortableToolkit::behind_modal(*f)) return false;
+  bool taken = false;
+  guarded([&] { taken = f->handle_key(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0); });
+  return taken;
 }
 
 }  // namespace tk::qt

@@ -76,7 +76,7 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
                                  utf8(QApplication::font().family()))
                    .name);
   QObject::connect(app_.get(), &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
-    for (QtForm* f : forms_) f->focus_moved(f->row_of(now));
+    for (PortableForm* f : forms()) f->focus_moved(static_cast<QtForm*>(f)->row_of(now));
   });
 }
 
@@ -90,56 +90,33 @@ std::unique_ptr<Form> QtToolkit::create(const Layout& layout) {
   return std::make_unique<QtForm>(*this, layout);
 }
 
-void QtToolkit::remove_form(QtForm* form) {
-  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
-  modal_.erase(std::remove(modal_.begin(), modal_.end(), form), modal_.end());
+void QtToolkit::show_window(PortableForm& form, PortableForm* owner) {
+  static_cast<QtForm&>(form).show_centred(owner != nullptr ? static_cast<QtForm*>(owner)->window()
+                                                           : nullptr);
 }
 
-QWidget* QtToolkit::active_window() const {
-  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
-    QWidget* w = (*it)->window();
-    if (w != nullptr && w->isVisible() && w->isEnabled()) return w;
-  }
-  return nullptr;
-}
-
-void QtToolkit::show(Form& form) {
-  auto& f = static_cast<QtForm&>(form);
-  f.raise_load();
-  if (f.loaded()) f.show_centred(nullptr);
-}
-
-void QtToolkit::show_modal(Form& form) {
-  auto& f = static_cast<QtForm&>(form);
-  QWidget* owner = active_window();
-  f.raise_load();
-  if (!f.loaded()) return;
-  if (!blocks_input_itself_) f.window()->setWindowModality(Qt::ApplicationModal);
-  modal_.push_back(&f);
-  f.show_centred(owner);
-  run_until([&] { return !f.loaded() || main_gone(); });
-  if (!modal_.empty() && modal_.back() == &f) modal_.pop_back();
-  // The main window went during the dialog: what opened the dialog does not go on.
-  if (main_gone()) end_program();
-}
-
-void QtToolkit::run_until(const std::function<bool()>& done) {
-  QEventLoop loop;
-  while (!done()) {
-    loop.processEvents(QEventLoop::WaitForMoreEvents);
-    rethrow_failure();
+void QtToolkit::begin_modal(PortableForm& form, PortableForm*) {
+  if (!blocks_input_itself_) {
+    static_cast<QtForm&>(form).window()->setWindowModality(Qt::ApplicationModal);
   }
 }
 
-bool QtToolkit::main_gone() const { return main_ != nullptr && !main_->loaded(); }
+void QtToolkit::end_modal(PortableForm& form) { static_cast<QtForm&>(form).destroy(); }
+
+std::optional<int> QtToolkit::handle_next() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  rethrow_failure();
+  return std::nullopt;
+}
 
 void QtToolkit::unloaded() {
   // Wakes a modal loop, which looks at its forms again.
   QCoreApplication::postEvent(app_.get(), new QEvent(QEvent::User));
 }
 
-Answer QtToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
-  QMessageBox box(active_window());
+Answer QtToolkit::show_box(std::string_view prompt, BoxKind kind, std::string_view title,
+                           PortableForm* owner) {
+  QMessageBox box(owner != nullptr ? static_cast<QtForm*>(owner)->window() : nullptr);
   box.setWindowTitle(qstr(title));
   box.setText(qstr(prompt));
   box.setTextFormat(Qt::PlainText);
@@ -150,7 +127,6 @@ Answer QtToolkit::message_box(std::string_view prompt, BoxKind kind, std::string
                                                              : QMessageBox::Ok);
   box.setEscapeButton(kind == BoxKind::ok_cancel_question ? QMessageBox::Cancel : QMessageBox::Ok);
   const int answer = box.exec();
-  if (main_gone()) end_program();
   return answer == QMessageBox::Ok ? Answer::ok : Answer::cancel;
 }
 
@@ -201,16 +177,6 @@ void QtToolkit::set_busy(bool busy) {
   } else {
     QGuiApplication::restoreOverrideCursor();
   }
-}
-
-int QtToolkit::run(Form& main) {
-  main_ = &main;
-  struct Forget {
-    const Form*& main;
-    ~Forget() { main = nullptr; }
-  } forget{main_};
-  run_until([&] { return !main.loaded(); });
-  return 0;
 }
 
 void QtToolkit::rethrow_failure() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/layout.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/portable_toolkit.h"
 
 class QApplication;
 class QWidget;
@@ -24,31 +24,23 @@ class X11Requests;
 // The toolkit on Qt 6 Widgets, for Linux and the Steam Deck. It owns the application; the keys
 // that work across a window reach the toolkit's rules through an application-wide filter,
 // before any widget sees them.
-class QtToolkit : public QObject, public Toolkit {
+class QtToolkit : public QObject, public PortableToolkit {
  public:
   // argc and argv outlive the toolkit, as Qt asks.
   QtToolkit(int& argc, char** argv, const Program& program);
   ~QtToolkit() override;
 
   std::unique_ptr<Form> create(const Layout& layout) override;
-  void show(Form& form) override;
-  void show_modal(Form& form) override;
-  Answer message_box(std::string_view prompt, BoxKind kind, std::string_view title) override;
   [[noreturn]] void end_program() override;
   std::string program_folder() const override;
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
   void set_busy(bool busy) override;
 
-  // Runs the program until its main window is unloaded; the exit code.
-  int run(Form& main);
-
   // What every form needs of its toolkit.
   const Program& program() const { return program_; }
   // The face every text is shown in, chosen once.
   const QString& face() const { return face_; }
-  void add_form(QtForm* form) { forms_.push_back(form); }
-  void remove_form(QtForm* form);
   // A form was unloaded: a modal show of it returns, and the main window's going ends the
   // program, even from inside a dialog.
   void unloaded();
@@ -70,13 +62,17 @@ class QtToolkit : public QObject, public Toolkit {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* active_window() const;
+  void show_window(PortableForm& form, PortableForm* owner) override;
+  void begin_modal(PortableForm& form, PortableForm* owner) override;
+  void end_modal(PortableForm& form) override;
+  // Handles the events that have come, or waits for one, carrying a handler's failure out.
+  std::optional<int> handle_next() override;
+  Answer show_box(std::string_view prompt, BoxKind kind, std::string_view title,
+                  PortableForm* owner) override;
+  // The form whose window watched lies in; none outside the program's windows.
+  QtForm* form_of(const QObject* watched) const;
   // Whether watched lies in a form's window behind the dialog on top.
   bool behind_modal(const QObject* watched) const;
-  // Handles events, carrying a handler's failure out, until done says so.
-  void run_until(const std::function<bool()>& done);
-  // The main window was unloaded while the program still runs.
-  bool main_gone() const;
   void rethrow_failure();
   // A desktop's close of a window that a dialog blocks, and a window destroyed from outside.
   void close_from_desktop(std::uintptr_t window);
@@ -85,9 +81,6 @@ class QtToolkit : public QObject, public Toolkit {
   QString face_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<X11Requests> x11_;
-  std::vector<QtForm*> forms_;
-  std::vector<QtForm*> modal_;
-  const Form* main_ = nullptr;
   bool busy_ = false;
   bool blocks_input_itself_ = false;
   std::exception_ptr failure_;

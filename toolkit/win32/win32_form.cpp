@@ -92,13 +92,9 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
     destroy();
     throw;
   }
-  toolkit_.add_form(this);
 }
 
-Win32Form::~Win32Form() {
-  toolkit_.remove_form(this);
-  destroy();
-}
+Win32Form::~Win32Form() { destroy(); }
 
 void Win32Form::destroy() {
   if (hwnd_ == nullptr) return;
@@ -113,7 +109,7 @@ void Win32Form::destroy() {
 // The program's window went, perhaps inside a message another program sent, which a message
 // loop handles without waking: it is woken, so that it ends the program now.
 void Win32Form::wake_if_main() const {
-  if (toolkit_.is_main(this)) PostMessageW(nullptr, WM_NULL, 0, 0);
+  if (toolkit_.is_main(*this)) PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 void Win32Form::create_controls() {
@@ -354,12 +350,6 @@ std::optional<std::string> Win32Form::unreadable(std::string_view root) {
     return std::nullopt;
   }
   return winapi::system_reason(GetLastError());
-}
-
-void Win32Form::unload() {
-  if (hwnd_ == nullptr) return;
-  if (!raise_close_request() || hwnd_ == nullptr) return;
-  destroy();
 }
 
 void Win32Form::show_centred(HWND owner) {

@@ -35,7 +35,6 @@ class Win32Form : public PortableForm {
   ~Win32Form() override;
 
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(hwnd_); }
-  void unload() override;
   bool loaded() const override { return hwnd_ != nullptr; }
   // A drop-down list that is open closes on Enter, which takes the drive it highlights.
   bool enter(const Control& focused) override;
@@ -55,7 +54,7 @@ class Win32Form : public PortableForm {
   // Runs just before the window is destroyed (the modal show enables its owner here).
   void set_before_destroy(std::function<void()> f) { before_destroy_ = std::move(f); }
   // Destroys the window without a close request, when the program is ending anyway.
-  void destroy();
+  void destroy() override;
   // Window-wide keys: Tab by tab index, the arrow keys in the option group, Enter on the focused
   // control, Esc for the cancel button. True when the key was taken.
   bool handle_key(WPARAM key);

@@ -84,73 +84,57 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program&
 
 Win32Toolkit::~Win32Toolkit() = default;
 
-void Win32Toolkit::remove_form(Win32Form* form) {
-  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
-}
-
 std::unique_ptr<Form> Win32Toolkit::create(const Layout& layout) {
   return std::make_unique<Win32Form>(*this, layout);
 }
 
-void Win32Toolkit::show(Form& form) {
-  auto& f = static_cast<Win32Form&>(form);
-  f.raise_load();
-  if (f.loaded()) f.show_centred(nullptr);
+void Win32Toolkit::show_window(PortableForm& form, PortableForm* owner) {
+  static_cast<Win32Form&>(form).show_centred(
+      owner != nullptr ? static_cast<Win32Form*>(owner)->hwnd() : nullptr);
 }
 
-void Win32Toolkit::show_modal(Form& form) {
+void Win32Toolkit::begin_modal(PortableForm& form, PortableForm* owner) {
   auto& f = static_cast<Win32Form&>(form);
-  // As a standard modal dialog: owned by the window that was active, so that it stays above it,
-  // has no taskbar button of its own, and gives the activation back to it when it goes.
-  const HWND owner = active_window();
-  f.raise_load();
-  if (!f.loaded()) return;
-  if (owner != nullptr && owner != f.hwnd()) {
-    SetWindowLongPtrW(f.hwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  // Owned by the window that was active, so that it stays above it, has no taskbar button of
+  // its own, and gives the activation back to it when it goes.
+  if (owner != nullptr && owner != &f) {
+    SetWindowLongPtrW(f.hwnd(), GWLP_HWNDPARENT,
+                      reinterpret_cast<LONG_PTR>(static_cast<Win32Form*>(owner)->hwnd()));
   }
   std::vector<HWND> disabled;
-  for (Win32Form* other : forms_) {
-    if (other != &f && other->loaded() && IsWindowEnabled(other->hwnd())) {
-      EnableWindow(other->hwnd(), FALSE);
-      disabled.push_back(other->hwnd());
+  for (PortableForm* other : forms()) {
+    const HWND h = static_cast<Win32Form*>(other)->hwnd();
+    if (other != &f && other->loaded() && IsWindowEnabled(h)) {
+      EnableWindow(h, FALSE);
+      disabled.push_back(h);
     }
   }
   // The others take input again before the dialog goes, so that activation returns to them.
-  const auto enable_others = [disabled] {
+  f.set_before_destroy([disabled] {
     for (const HWND h : disabled) {
       if (IsWindow(h)) EnableWindow(h, TRUE);
     }
-  };
-  f.set_before_destroy(enable_others);
-  // However the show ends, the dialog goes and the others take input again.
-  struct EndShow {
-    Win32Form& dialog;
-    ~EndShow() {
-      dialog.destroy();
-      dialog.set_before_destroy(nullptr);
-    }
-  } end_show{f};
-  f.show_centred(owner);
-  MSG msg{};
-  while (f.loaded()) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The program is to end: the dialog goes without a question, the quit goes on to the
-      // main loop, and what opened the dialog does not resume.
-      const int code = static_cast<int>(msg.wParam);
-      PostQuitMessage(code);
-      throw QuitRequested{code};
-    }
-    if (got < 0) break;
-    dispatch(msg);
-    end_if_main_gone();
-  }
-  // The system destroys a dialog with its owner, which ends the loop above too.
-  end_if_main_gone();
+  });
 }
 
-void Win32Toolkit::end_if_main_gone() {
-  if (main_ != nullptr && !main_->loaded()) end_program();
+void Win32Toolkit::end_modal(PortableForm& form) {
+  auto& f = static_cast<Win32Form&>(form);
+  f.destroy();
+  f.set_before_destroy(nullptr);
+}
+
+std::optional<int> Win32Toolkit::handle_next() {
+  MSG msg{};
+  const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+  if (got > 0) {
+    dispatch(msg);
+    return std::nullopt;
+  }
+  rethrow_failure();
+  const int code = got == 0 ? static_cast<int>(msg.wParam) : 1;
+  // A dialog's loop passes the quit on to the loop outside it, as the system's own do.
+  if (modal_form() != nullptr) PostQuitMessage(code);
+  return code;
 }
 
 void Win32Toolkit::fail(std::exception_ptr failure) {
@@ -177,20 +161,18 @@ void Win32Toolkit::dispatch(const MSG& msg) {
 }
 
 HWND Win32Toolkit::active_window() const {
-  for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
-    const HWND h = (*it)->hwnd();
-    if (h != nullptr && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
-  }
-  return nullptr;
+  const PortableForm* active = active_form();
+  return active != nullptr ? static_cast<const Win32Form*>(active)->hwnd() : nullptr;
 }
 
-Answer Win32Toolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {
+Answer Win32Toolkit::show_box(std::string_view prompt, BoxKind kind, std::string_view title,
+                              PortableForm* owner) {
   UINT style = MB_OK | MB_ICONWARNING;
   if (kind == BoxKind::ok_information) style = MB_OK | MB_ICONINFORMATION;
   if (kind == BoxKind::ok_cancel_question) style = MB_OKCANCEL | MB_ICONQUESTION;
   const int answer =
-      MessageBoxW(active_window(), widen(prompt).c_str(), widen(title).c_str(), style);
-  end_if_main_gone();
+      MessageBoxW(owner != nullptr ? static_cast<Win32Form*>(owner)->hwnd() : nullptr,
+                  widen(prompt).c_str(), widen(title).c_str(), style);
   return answer == IDOK ? Answer::ok : Answer::cancel;
 }
 
@@ -251,7 +233,8 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
   // Alt+F4 closes the window from every control, as the close box does: a drop-down list keeps
   // the keys pressed with Alt to itself.
   if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
-    for (Win32Form* f : forms_) {
+    for (PortableForm* form : forms()) {
+      auto* f = static_cast<Win32Form*>(form);
       if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
         PostMessageW(f->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
@@ -260,34 +243,13 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
     return false;
   }
   if (msg.message != WM_KEYDOWN || !key_of(msg.wParam)) return false;
-  for (Win32Form* f : forms_) {
+  for (PortableForm* form : forms()) {
+    auto* f = static_cast<Win32Form*>(form);
     if (f->loaded() && f->owns(msg.hwnd) && IsWindowEnabled(f->hwnd())) {
       return f->handle_key(msg.wParam);
     }
   }
   return false;
-}
-
-int Win32Toolkit::run(Form& main) {
-  main_ = &main;
-  struct Forget {
-    const Form*& main;
-    ~Forget() { main = nullptr; }
-  } forget{main_};
-  MSG msg{};
-  try {
-    while (main.loaded()) {
-      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-      if (got <= 0) {
-        rethrow_failure();
-        return got == 0 ? static_cast<int>(msg.wParam) : 1;
-      }
-      dispatch(msg);
-    }
-  } catch (const QuitRequested& quit) {
-    return quit.exit_code;
-  }
-  return 0;
 }
 
 void report_fatal(std::string_view program_name, std::string_view what) {
