@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ class Driver {
 
   // A window of the layout, shown with the focus on its first stop, as the system shows it.
   virtual Form& open(const Layout& layout) = 0;
+  // A window of the layout shown modally over the one opened, as the system shows it, with
+  // while_up run once inside its show as the user's turn; returns once the show has ended. The
+  // other calls keep acting in the window opened.
+  virtual void open_modal(const Layout& layout, const std::function<void(Form&)>& while_up) = 0;
   // The mouse's left button pressed and let go over the middle of the control.
   virtual void click(std::string_view control) = 0;
   // A click, or a double-click, on the entry of a list that shows this text.

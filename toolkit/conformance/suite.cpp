@@ -156,5 +156,25 @@ TEST(Conformance, TheKeysOnTheDriveListHighlightAndEnterTakes) {
   EXPECT_NE(f.drive("drives"), before);
 }
 
+// A dialog keeps the window behind it from input for as long as it is up, and that window takes
+// input again once it has gone.
+TEST(Conformance, ADialogKeepsTheWindowBehindItFromInput) {
+  auto d = make_driver();
+  Form& f = d->open(testing::pages);
+  int quits = 0;
+  f.on("quit", Event::click, [&] { ++quits; });
+  bool turn = false;
+  d->open_modal(testing::dialog, [&](Form& dialog) {
+    turn = true;
+    d->click("quit");
+    EXPECT_EQ(quits, 0) << "a click on the window behind the dialog";
+    EXPECT_TRUE(dialog.loaded());
+    dialog.unload();
+  });
+  ASSERT_TRUE(turn);
+  d->click("quit");
+  EXPECT_EQ(quits, 1);
+}
+
 }  // namespace
 }  // namespace tk::conformance

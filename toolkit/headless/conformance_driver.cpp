@@ -19,6 +19,11 @@ class HeadlessDriver : public Driver {
     toolkit_.show(*form_);
     return *form_;
   }
+  void open_modal(const Layout& layout, const std::function<void(Form&)>& while_up) override {
+    const std::unique_ptr<Form> dialog = toolkit_.create(layout);
+    toolkit_.on_modal(layout.name, [&](headless::HeadlessForm& f) { while_up(f); });
+    toolkit_.show_modal(*dialog);
+  }
   void click(std::string_view control) override { form().click(control); }
   // The system's part: the entry clicked takes the focus and the highlight; a double-click
   // opens it.

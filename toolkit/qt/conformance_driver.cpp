@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -50,9 +51,18 @@ class QtDriver : public Driver {
     settle();
     return *form_;
   }
+  void open_modal(const Layout& layout, const std::function<void(Form&)>& while_up) override {
+    const std::unique_ptr<Form> dialog = toolkit().create(layout);
+    QTimer::singleShot(0, [&] { while_up(*dialog); });
+    toolkit().show_modal(*dialog);
+  }
+  // Through the window, as the system's pointer comes: Qt keeps it from a window a dialog
+  // blocks.
   void click(std::string_view control) override {
     QWidget* w = form_->widget(control);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QWidget* window = w->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      w->mapTo(window, w->rect().center()));
     settle();
   }
   void click_entry(std::string_view list, std::string_view entry) override {

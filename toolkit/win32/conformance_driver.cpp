@@ -3,6 +3,8 @@
 // and what is read back is what the controls show and what the system's accessibility proxy
 // tells a screen reader.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "toolkit/conformance/driver.h"
 #include "toolkit/win32/test_driver.h"
@@ -12,6 +14,14 @@
 namespace tk::conformance {
 namespace {
 
+// What the user does once a modal show's loop runs; a timer of the thread has no other way in.
+std::function<void()> next_turn;
+
+void CALLBACK take_turn(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (const std::function<void()> now = std::exchange(next_turn, nullptr)) now();
+}
+
 class Win32Driver : public Driver {
  public:
   Form& open(const Layout& layout) override {
@@ -20,8 +30,18 @@ class Win32Driver : public Driver {
     settle();
     return *form_;
   }
+  void open_modal(const Layout& layout, const std::function<void(Form&)>& while_up) override {
+    Form& dialog = rig_.make(layout);
+    // The user's turn comes once the dialog's own loop runs.
+    next_turn = [&] { while_up(dialog); };
+    SetTimer(nullptr, 0, 0, take_turn);
+    rig_.toolkit.show_modal(dialog);
+  }
   void click(std::string_view control) override {
     const HWND w = form_->child(control);
+    // The system gives no mouse input to a window that is disabled, as a dialog leaves those
+    // behind it; a message posted would reach it all the same.
+    if (!IsWindowEnabled(GetAncestor(w, GA_ROOT))) return settle();
     RECT rc{};
     GetClientRect(w, &rc);
     const LPARAM at = MAKELPARAM(rc.right / 2, rc.bottom / 2);
