@@ -20,6 +20,28 @@ void PortableForm::unload() {
   destroy();
 }
 
+void PortableForm::build_pages_holding(const Control& row) {
+  std::vector<const Control*> holders;
+  for (const Control* c = &row; !c->parent.empty(); c = &control(c->parent)) {
+    holders.push_back(&control(c->parent));
+  }
+  for (auto it = holders.rbegin(); it != holders.rend(); ++it) build_page(**it);
+}
+
+void PortableForm::build_page(const Control& page) {
+  // Anything else is built with what holds it.
+  if (page.kind != Kind::frame || built_.contains(page.name)) return;
+  build_pages_holding(page);
+  built_.insert(page.name);
+  build_page_controls(page);
+}
+
+void PortableForm::build_front_pages() {
+  for (const Control& row : layout().controls) {
+    if (row.kind == Kind::frame && state_.front(row.parent) == row.name) build_page(row);
+  }
+}
+
 void PortableForm::set_title(std::string_view text) {
   title_ = text;
   show(nullptr, Shown::title);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,16 @@ class PortableForm : public Form {
  protected:
   // Takes the window and its controls down, without a close request.
   virtual void destroy() = 0;
+  // Makes the page's own controls, as the state has them. A page's controls are made when it
+  // first shows, or when one of them is first asked for, so that a window opens as fast as a
+  // bare one (the load handler may put another page in front before the window shows).
+  virtual void build_page_controls(const Control& page) = 0;
+  // Builds each page that holds the row and was not built, outermost first.
+  void build_pages_holding(const Control& row);
+  // Builds the page, after the pages that hold it, where it was not built.
+  void build_page(const Control& page);
+  // Builds the pages in front, as the window is about to show.
+  void build_front_pages();
   // What of a row the realisation shows anew, once its state changed; a folder list is shown
   // through list_folder.
   enum class Shown { title, text, look, enabled, selected, timer, drive, focus };
@@ -100,6 +111,7 @@ class PortableForm : public Form {
 
   PortableToolkit& toolkit_;
   bool shown_ = false;
+  std::set<std::string_view> built_;  // the pages built, by the layout's own names
   std::string title_;
   FormState state_;
   // The digest, without the looks, when the timers that rest now went to rest; none while none

@@ -93,6 +93,7 @@ class HeadlessForm : public PortableForm {
   using Input = FormState::Input;
   friend class HeadlessToolkit;
   void destroy() override { loaded_ = false; }
+  void build_page_controls(const Control&) override {}
   void show(const Control* row, Shown what) override;
   void show_front(const Control& frame, const Control*) override;
   std::optional<std::string> list_folder(const Control& row, std::string_view path,

@@ -79,11 +79,8 @@ void QtForm::build() {
   fill("");
 }
 
-// Makes parent's controls in the layout's order: a screen reader meets them in that order, and a
-// later one lies above an earlier one that it overlaps, as on Windows. A captioned frame's are
-// made with it; a page's when it first shows (the load handler may put another page in front
-// before the window shows), or when one of them is first asked for, so that the window opens as
-// fast as a bare one. Each is made as the form's state has it.
+// In the layout's order: a screen reader meets them in that order, and a later one lies above an
+// earlier one that it overlaps, as on Windows. Each is made as the form's state has it.
 void QtForm::fill(std::string_view parent) {
   QWidget* holder = widgets_.at(parent);
   for (const Control& row : layout().controls) {
@@ -106,16 +103,7 @@ void QtForm::fill(std::string_view parent) {
 
 QWidget* QtForm::widget_of(const Control& row) {
   if (const auto it = widgets_.find(row.name); it != widgets_.end()) return it->second;
-  // The pages that hold it are filled from the outermost in.
-  std::vector<std::string_view> chain;
-  for (const Control* c = &row; !c->parent.empty(); c = &control(c->parent)) {
-    chain.push_back(c->parent);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!widgets_.contains(*it)) widget_of(control(*it));
-    fill(*it);
-  }
-  if (chain.empty()) fill("");
+  build_pages_holding(row);
   return widgets_.at(row.name);
 }
 
@@ -159,12 +147,7 @@ void QtForm::show_centred(QWidget* owner) {
                       window_->frameGeometry().width(), window_->frameGeometry().height());
     window_->move(x, y);
   }
-  for (const Control& row : layout().controls) {
-    if (row.kind == Kind::frame && state().front(row.parent) == row.name) {
-      widget_of(row);
-      fill(row.name);
-    }
-  }
+  build_front_pages();
   window_->show();
   window_->activateWindow();
   focus_first();

@@ -56,6 +56,8 @@ class QtForm : public PortableForm {
                                          bool even_unlisted) override;
   std::optional<std::string> unreadable(std::string_view root) override;
   void build();
+  void build_page_controls(const Control& page) override { fill(page.name); }
+  // Makes parent's own controls, and those of each captioned frame among them.
   void fill(std::string_view parent);
   // The row's widget, made now, with the pages that hold it, where it was not yet.
   QWidget* widget_of(const Control& row);

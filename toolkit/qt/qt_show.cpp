@@ -80,8 +80,8 @@ void QtForm::show(const Control* row, Shown what) {
 
 void QtForm::show_front(const Control& frame, const Control* behind) {
   if (window_ == nullptr) return;
+  build_page(frame);
   QWidget* w = widget_of(frame);
-  fill(frame.name);
   // Shown where it was made, before the page buttons, as the toolkit orders a screen reader's
   // reading; only one page shows at a time, so none needs to lie above another.
   w->show();

@@ -79,7 +79,6 @@ class Frame : public Widget {
  public:
   using Widget::Widget;
   void create() override;
-  bool filled = false;
 
  protected:
   std::optional<LRESULT> message(UINT msg, WPARAM wp, LPARAM lp) override;

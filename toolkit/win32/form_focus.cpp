@@ -61,8 +61,8 @@ bool Win32Form::enter(const Control& focused) {
 }
 
 void Win32Form::show_front(const Control& frame, const Control* behind) {
+  build_page(frame);
   Widget& w = widget(frame.name);
-  fill(w);
   // Only the frame in front is shown: frames behind would otherwise paint through it whenever
   // one of their own controls repaints (the blinking notice). Hiding the one that held the
   // focus hands it to the form, until the rules put it back on a control.

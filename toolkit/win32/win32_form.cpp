@@ -130,7 +130,7 @@ void Win32Form::create_controls() {
 
 // A new window goes below its siblings, so each parent's children are made in their stacking
 // order, topmost first, and no window is moved afterwards. A captioned frame's controls are made
-// right after it; a page's wait until it shows (fill).
+// right after it; a page's wait until it is built.
 void Win32Form::create_windows(const Widget* parent) {
   for (const Control* row : stacking_order(layout(), parent != nullptr ? parent->name() : "")) {
     Widget& w = widget(row->name);
@@ -146,23 +146,8 @@ void Win32Form::create_windows(const Widget* parent) {
   }
 }
 
-void Win32Form::fill(Widget& page) {
-  auto* frame = dynamic_cast<Frame*>(&page);
-  if (frame == nullptr || page.row().kind != Kind::frame || frame->filled ||
-      page.hwnd() == nullptr) {
-    return;
-  }
-  frame->filled = true;
-  create_windows(&page);
-}
-
 Widget& Win32Form::made(Widget& w) {
-  if (w.hwnd() == nullptr && w.row().kind != Kind::timer) {
-    // The pages that hold it are filled from the outermost in.
-    std::vector<Widget*> pages;
-    for (Widget* p = w.parent(); p != nullptr; p = p->parent()) pages.push_back(p);
-    for (auto it = pages.rbegin(); it != pages.rend(); ++it) fill(**it);
-  }
+  if (w.hwnd() == nullptr && w.row().kind != Kind::timer) build_pages_holding(w.row());
   return w;
 }
 
@@ -353,9 +338,7 @@ std::optional<std::string> Win32Form::unreadable(std::string_view root) {
 }
 
 void Win32Form::show_centred(HWND owner) {
-  for (const auto& w : widgets_) {
-    if (w->row().kind == Kind::frame && state().front(w->row().parent) == w->name()) fill(*w);
-  }
+  build_front_pages();
   RECT rc{};
   GetWindowRect(hwnd_, &rc);
   MONITORINFO mi{};

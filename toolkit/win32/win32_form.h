@@ -81,7 +81,7 @@ class Win32Form : public PortableForm {
   Widget& widget(std::string_view name) const;
   void create_controls();
   void create_windows(const Widget* parent);
-  void fill(Widget& page);
+  void build_page_controls(const Control& page) override { create_windows(&widget(page.name)); }
   Widget& made(Widget& w);
   void load_icons();
   void fit_client();
