@@ -28,9 +28,6 @@
 #include <string>
 
 #include "app/program.h"
-#include "folder_dialog/direction_load.h"
-#include "main_window/credits.h"
-#include "main_window/main_layout.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_toolkit.h"

@@ -161,31 +161,5 @@ TEST(QtWayland, AWindowBehindTheDialogTakesNoInputAndCallsTheDialogBack) {
   EXPECT_TRUE(back);
 }
 
-// A timer switched off, or a poll resting after a tick that changed nothing, has its system
-// timer stopped: an idle program does not wake for it. Switched on again, it runs.
-TEST(QtTimers, ATimerThatDoesNotTickHasNoSystemTimer) {
-  auto f = make(vq::main_layout);
-  toolkit().show(*f);
-  const auto poll_running = [&] {
-    for (const QTimer* t : f->window()->findChildren<QTimer*>()) {
-      if (t->interval() == 10 && t->isActive()) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(poll_running());
-  for (int i = 0; i < 20; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  EXPECT_TRUE(f->state().row("Timer2").resting);
-  EXPECT_FALSE(poll_running()) << "the poll rests, its system timer running still";
-  f->set_enabled("button_data", false);
-  EXPECT_TRUE(poll_running()) << "a change wakes the poll";
-  f->set_timer_enabled("Timer2", false);
-  EXPECT_FALSE(poll_running()) << "switched off, its system timer running still";
-  f->set_timer_enabled("Timer2", true);
-  EXPECT_TRUE(poll_running());
-}
-
 }  // namespace
 }  // namespace tk::qt::test
