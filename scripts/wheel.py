@@ -1,7 +1,6 @@
 """The program's icon, a red wheel, as a picture of any size: the window icon's 16 and 32 pixels
 are drawn from it by make_art, and the menu entry's 48 to 256 pixels by the Linux bundle."""
-import struct
-import zlib
+import io
 
 
 def pixel(x, y, size):
@@ -21,23 +20,22 @@ def pixel(x, y, size):
 
 def png(size):
     """The icon as a PNG, its edges smoothed by sampling every pixel 4 x 4 times."""
+    # Only the bundle and its test write PNGs; the icon and the logo need no library.
+    from PIL import Image
+
     offsets = [(i + 0.5) / 4 - 0.5 for i in range(4)]
-    rows = []
+    pixels = []
     for y in range(size):
-        row = bytearray([0])
         for x in range(size):
             hits = [p for p in (pixel(x + dx, y + dy, size) for dx in offsets for dy in offsets)
                     if p is not None]
             if not hits:
-                row += bytes(4)
+                pixels.append((0, 0, 0, 0))
                 continue
             colour = [round(sum(p[i] for p in hits) / len(hits)) for i in range(3)]
-            row += bytes(colour + [round(255 * len(hits) / 16)])
-        rows.append(bytes(row))
-
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+            pixels.append((*colour, round(255 * len(hits) / 16)))
+    image = Image.new("RGBA", (size, size))
+    image.putdata(pixels)
+    out = io.BytesIO()
+    image.save(out, "PNG", optimize=True)
+    return out.getvalue()
