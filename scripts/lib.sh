@@ -39,6 +39,28 @@ need_wine32() {
 
 started_xvfb=
 # Ends the Wine server and the virtual display that this shell started, where it started them.
+# The middle of each named control of the program's window $1 (main or dialog), in twips from
+# its client area, one "x y" a line, as its layout table gives it; with --size, the client
+# area's size. Built natively the first time.
+place_of() {
+  if [ -z "${place_tool_built:-}" ]; then
+    cmake --preset native >/dev/null
+    cmake --build --preset native --target layout_place >/dev/null
+    place_tool_built=1
+  fi
+  "$root/build/native/layout_place" "$@"
+}
+
+# A click on the control $2 of the program's window $1 (main or dialog) under Wine at 96 dpi, the
+# window centred on the prefix's 1024 x 768 desktop: its client area lies below the middle by
+# half of Wine's caption.
+wine_click() {
+  local w h x y
+  read -r w h <<<"$(place_of "$1" --size)"
+  read -r x y <<<"$(place_of "$1" "$2")"
+  xdotool mousemove $(((1024 - w / 15) / 2 + x / 15)) $(((768 - h / 15) / 2 + 9 + y / 15)) click 1
+}
+
 end_helpers() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
   if [ -n "$started_xvfb" ]; then
