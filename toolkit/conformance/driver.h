@@ -25,6 +25,13 @@ class Driver {
   // while_up run once inside its show as the user's turn; returns once the show has ended. The
   // other calls keep acting in the window opened.
   virtual void open_modal(const Layout& layout, const std::function<void(Form&)>& while_up) = 0;
+  // Runs the program's loop on the window opened, as its entry does, with first run once the
+  // loop runs; returns once the window is unloaded. The program's end ends the process, with
+  // exit code 0, as on the system.
+  virtual void run(const std::function<void()>& first) = 0;
+  // What the desktop asks of the window when the user closes it from outside (the taskbar, the
+  // window manager), which reaches a window behind a dialog too.
+  virtual void close_window(Form& form) = 0;
   // The mouse's left button pressed and let go over the middle of the control.
   virtual void click(std::string_view control) = 0;
   // A click, or a double-click, on the entry of a list that shows this text.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,24 @@ TEST(Conformance, ADialogKeepsTheWindowBehindItFromInput) {
   ASSERT_TRUE(turn);
   d->click("quit");
   EXPECT_EQ(quits, 1);
+}
+
+// Closing the main window ends the program at once, also while a dialog is up over it: what
+// opened the dialog does not go on.
+TEST(ConformanceDeathTest, ClosingTheMainWindowDuringADialogEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto d = make_driver();
+        Form& main = d->open(testing::pages);
+        d->run([&] {
+          d->open_modal(testing::dialog, [&](Form&) { d->close_window(main); });
+          std::fprintf(stderr, "went on after the dialog\n");
+          std::exit(3);
+        });
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

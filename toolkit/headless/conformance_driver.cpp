@@ -1,6 +1,7 @@
 // The conformance suite's driver for the headless toolkit: it reads what the core showed, not
 // its state, and plays the system's part of a drive list (the arrow keys move its highlight).
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit/conformance/driver.h"
 #include "toolkit/folders.h"
@@ -24,6 +25,17 @@ class HeadlessDriver : public Driver {
     toolkit_.on_modal(layout.name, [&](headless::HeadlessForm& f) { while_up(f); });
     toolkit_.show_modal(*dialog);
   }
+  void run(const std::function<void()>& first) override {
+    toolkit_.post(first);
+    try {
+      toolkit_.run(*form_);
+    } catch (const headless::ProgramEnded&) {
+      // At once, as the systems end it.
+      std::exit(0);
+    }
+  }
+  // The desktop's close reaches a window behind a dialog too, where its close box does not.
+  void close_window(Form& f) override { f.unload(); }
   void click(std::string_view control) override { form().click(control); }
   // The system's part: the entry clicked takes the focus and the highlight; a double-click
   // opens it.

@@ -153,6 +153,12 @@ void HeadlessToolkit::end_modal(PortableForm&) { acting_.pop_back(); }
 
 std::optional<int> HeadlessToolkit::handle_next() {
   PortableForm* dialog = modal_form();
+  if (dialog == nullptr && !posted_.empty()) {
+    const std::function<void()> work = std::move(posted_.front());
+    posted_.pop_front();
+    work();
+    return std::nullopt;
+  }
   if (dialog == nullptr || acting_.empty()) throw UnexpectedUi("nothing to wait for");
   if (!acting_.back()) {
     throw UnexpectedUi("the modal window " + std::string(dialog->layout().name) + " was left open");

@@ -141,6 +141,8 @@ class HeadlessToolkit : public PortableToolkit {
     modals_[std::string(layout_name)].scripts.push_back(std::move(script));
   }
   int modal_shows(std::string_view layout_name) const;
+  // Work for the program's loop (run), done in turn while no dialog is up.
+  void post(std::function<void()> work) { posted_.push_back(std::move(work)); }
   // Lets the clock run on, firing each timer that falls due on the way, earliest first.
   void advance(int ms);
   std::int64_t now() const { return now_; }
@@ -170,12 +172,14 @@ class HeadlessToolkit : public PortableToolkit {
   // Takes the script that acts in the window.
   void begin_modal(PortableForm& form, PortableForm* owner) override;
   void end_modal(PortableForm& form) override;
-  // Runs the script of the dialog on top; a dialog its script left open is an error.
+  // Runs the script of the dialog on top, or else the work posted next; a dialog its script
+  // left open, or a loop with nothing to do, is an error: the program would wait for ever.
   std::optional<int> handle_next() override;
   Answer show_box(std::string_view prompt, BoxKind kind, std::string_view title,
                   PortableForm* owner) override;
   // Each dialog's script, the top one's last; emptied once it has run.
   std::vector<ModalScript> acting_;
+  std::deque<std::function<void()>> posted_;
   std::deque<Answer> answers_;
   std::function<Answer(const Box&)> answerer_;
   std::vector<Box> boxes_;

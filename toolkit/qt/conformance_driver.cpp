@@ -56,6 +56,11 @@ class QtDriver : public Driver {
     QTimer::singleShot(0, [&] { while_up(*dialog); });
     toolkit().show_modal(*dialog);
   }
+  void run(const std::function<void()>& first) override {
+    QTimer::singleShot(0, first);
+    toolkit().run(*form_);
+  }
+  void close_window(Form& f) override { static_cast<qt::QtForm&>(f).window()->close(); }
   // Through the window, as the system's pointer comes: Qt keeps it from a window a dialog
   // blocks.
   void click(std::string_view control) override {

@@ -51,27 +51,6 @@ TEST(QtModal, TheMainWindowTakesNoInputWhileTheDialogIsUpAndTheShowReturnsOnUnlo
   EXPECT_TRUE(main->loaded());
 }
 
-// Closing the main window while the dialog is up ends the program at once: what opened the
-// dialog does not go on with a folder nobody chose.
-TEST(QtModal, ClosingTheMainWindowDuringTheDialogEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        auto main = make(testing::pages);
-        auto dialog = make(testing::dialog);
-        QTimer::singleShot(0, [&] {
-          when_modal([&](QWidget*) { main->window()->close(); });
-          toolkit().show_modal(*dialog);
-          std::fprintf(stderr, "went on after the dialog\n");
-          std::exit(3);
-        });
-        toolkit().show(*main);
-        toolkit().run(*main);
-        std::exit(4);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
 // The boxes the layouts give: the main window a minimise box, the dialog only close, neither a
 // maximise box; the dialog is a dialog of the window it opens over, which the desktop (and the
 // Deck's Game Mode) keeps together.

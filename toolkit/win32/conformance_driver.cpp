@@ -14,7 +14,7 @@
 namespace tk::conformance {
 namespace {
 
-// What the user does once a modal show's loop runs; a timer of the thread has no other way in.
+// What the user does once a message loop runs; a timer of the thread has no other way in.
 std::function<void()> next_turn;
 
 void CALLBACK take_turn(HWND, UINT, UINT_PTR id, DWORD) {
@@ -36,6 +36,16 @@ class Win32Driver : public Driver {
     next_turn = [&] { while_up(dialog); };
     SetTimer(nullptr, 0, 0, take_turn);
     rig_.toolkit.show_modal(dialog);
+  }
+  void run(const std::function<void()>& first) override {
+    next_turn = first;
+    SetTimer(nullptr, 0, 0, take_turn);
+    rig_.toolkit.run(*form_);
+  }
+  // As a close from outside comes (the task manager, another program): the system's own close
+  // box and menu do nothing for a window that a dialog has disabled.
+  void close_window(Form& f) override {
+    PostMessageW(static_cast<win32::Win32Form&>(f).hwnd(), WM_CLOSE, 0, 0);
   }
   void click(std::string_view control) override {
     const HWND w = form_->child(control);
