@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ bool offered(std::string_view name, bool hidden, bool system, const Shown& shown
 // letters; names that differ only in case keep their order.
 bool listed_before(std::string_view a, std::string_view b);
 void sort_for_listing(std::vector<std::string>& names);
+
+// The subfolders of folder that the list offers, by name, in the listing's order; the system's
+// reason where the folder cannot be listed, names then empty. Read through the system's own
+// file: folders_win32.cpp of the Win32 toolkit, folders_posix.cpp.
+std::optional<std::string> subfolders(std::string_view folder, std::vector<std::string>& names);
 
 // What the list says of a folder that cannot be opened; the list stays where it was.
 std::string cannot_open(std::string_view path, std::string_view reason);

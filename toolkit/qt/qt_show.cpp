@@ -6,15 +6,11 @@
 #include <QListWidget>
 #include <QStyle>
 #include <QTimer>
-#include <filesystem>
-#include <system_error>
 
 #include "toolkit/folders.h"
 #include "toolkit/qt/qt_controls.h"
 
 namespace tk::qt {
-
-namespace fs = std::filesystem;
 
 void QtForm::show(const Control* row, Shown what) {
   if (window_ == nullptr) return;
@@ -90,21 +86,9 @@ void QtForm::show_front(const Control& frame, const Control* behind) {
 
 std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
                                                bool even_unlisted) {
-  std::error_code ec;
   std::vector<std::string> names;
-  // Every subfolder, dot-folders too: that is where Steam keeps its libraries.
-  for (fs::directory_iterator it(fs::path(std::string(path)), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code kind;
-    if (it->is_directory(kind)) names.push_back(it->path().filename().string());
-  }
-  std::optional<std::string> reason;
-  if (ec) {
-    reason = ec.message();
-    if (!even_unlisted) return reason;
-    names.clear();
-  }
-  folders::sort_for_listing(names);
+  const std::optional<std::string> reason = folders::subfolders(path, names);
+  if (reason && !even_unlisted) return reason;
   auto* list = static_cast<QListWidget*>(widget_of(row));
   auto& items = folder_items_[row.name];
   items = folders::chain(path);

@@ -1,6 +1,4 @@
 #include <windows.h>
-// after windows.h
-#include <shlobj.h>
 
 #include <algorithm>
 
@@ -8,61 +6,9 @@
 #include "toolkit/win32/control_kinds.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
-#include "winapi/handle.h"
-#include "winapi/path.h"
 #include "winapi/text.h"
-#include "winapi/wine.h"
 
 namespace tk::win32 {
-
-namespace {
-
-// What the user has Explorer show, read anew for every folder, as Explorer does.
-folders::Shown shown_by_explorer() {
-  SHELLSTATE state{};
-  SHGetSetSettings(&state, SSF_SHOWALLOBJECTS | SSF_SHOWSUPERHIDDEN, FALSE);
-  return {.hidden = state.fShowAllObjects != 0,
-          .protected_system = state.fShowSuperHidden != 0,
-          .dot_names = winapi::under_wine()};
-}
-
-// The folders that Explorer shows in folder, by name: hidden ones and the protected system
-// folders ($Recycle.Bin, System Volume Information, the old junctions such as Documents and
-// Settings that nobody may list) only as the user's settings say. The error is the system's
-// when the folder cannot be listed.
-DWORD subfolders(const std::string& folder, std::vector<std::wstring>& names) {
-  names.clear();
-  const folders::Shown shown = shown_by_explorer();
-  WIN32_FIND_DATAW data{};
-  const winapi::FindHandle find(
-      FindFirstFileExW(winapi::long_path(winapi::widen(folders::child(folder, "*"))).c_str(),
-                       FindExInfoBasic, &data, FindExSearchLimitToDirectories, nullptr, 0));
-  if (!find.valid()) {
-    // A drive's root with nothing on it has not even "." to show.
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-  }
-  do {
-    const std::wstring name = data.cFileName;
-    const DWORD attributes = data.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L".." &&
-        folders::offered(winapi::narrow(name), (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
-                         (attributes & FILE_ATTRIBUTE_SYSTEM) != 0, shown)) {
-      names.push_back(name);
-    }
-  } while (FindNextFileW(find.get(), &data));
-  // In the order every realisation lists them.
-  std::vector<std::pair<std::string, std::wstring>> keyed;
-  for (std::wstring& name : names) keyed.emplace_back(winapi::narrow(name), std::move(name));
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    return folders::listed_before(a.first, b.first);
-  });
-  names.clear();
-  for (auto& [key, name] : keyed) names.push_back(std::move(name));
-  return 0;
-}
-
-}  // namespace
 
 void FolderList::create() {
   make_window(L"LISTBOX",
@@ -92,18 +38,15 @@ void FolderList::command(int code) {
 }
 
 std::optional<std::string> FolderList::show(const std::string& path, bool even_unlisted) {
-  std::vector<std::wstring> names;
-  std::optional<std::string> reason;
-  if (const DWORD error = subfolders(path, names); error != 0) {
-    reason = winapi::system_reason(error);
-    if (!even_unlisted) return reason;
-  }
+  std::vector<std::string> names;
+  const std::optional<std::string> reason = folders::subfolders(path, names);
+  if (reason && !even_unlisted) return reason;
   paths_ = folders::chain(path);
   current_ = static_cast<int>(paths_.size()) - 1;
   levels_.clear();
   for (int i = 0; i <= current_; ++i) levels_.push_back(i);
-  for (const std::wstring& name : names) {
-    paths_.push_back(folders::child(path, winapi::narrow(name)));
+  for (const std::string& name : names) {
+    paths_.push_back(folders::child(path, name));
     levels_.push_back(current_ + 1);
   }
   SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);

@@ -38,7 +38,6 @@ class Win32Form : public PortableForm {
   bool loaded() const override { return hwnd_ != nullptr; }
   // A drop-down list that is open closes on Enter, which takes the drive it highlights.
   bool enter(const Control& focused) override;
-  using PortableForm::own_state;
 
   HWND hwnd() const { return hwnd_; }
   // The control's window; one on a page that has not shown yet is made now.
