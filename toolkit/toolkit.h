@@ -77,7 +77,8 @@ class Form {
  private:
   const Layout& layout_;
   // Keyed by the layout's own names, which live as long as the layout, and hashed: no copy, no
-  // allocation and one comparison on the hundred ticks a second of the page poll.
+  // allocation and one comparison on each of the page poll's ticks, a hundred a second while it
+  // runs.
   struct HandlerKeyHash {
     std::size_t operator()(const std::pair<std::string_view, Event>& key) const noexcept {
       return std::hash<std::string_view>{}(key.first) ^ static_cast<std::size_t>(key.second);

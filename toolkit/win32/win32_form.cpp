@@ -233,8 +233,8 @@ void Win32Form::describe_for_screen_readers() {
   }
 }
 
-// The page poll asks for controls a hundred times a second: one search of the names, not a walk
-// of the layout first.
+// The page poll, while it runs, asks for controls a hundred times a second: one search of the
+// names, not a walk of the layout first.
 Widget& Win32Form::widget(std::string_view name) const {
   const auto found = by_name_.find(name);
   if (found == by_name_.end()) {
