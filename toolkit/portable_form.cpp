@@ -21,19 +21,13 @@ void PortableForm::unload() {
 }
 
 void PortableForm::build_pages_holding(const Control& row) {
-  std::vector<const Control*> holders;
-  for (const Control* c = &row; !c->parent.empty(); c = &control(c->parent)) {
-    holders.push_back(&control(c->parent));
-  }
-  for (auto it = holders.rbegin(); it != holders.rend(); ++it) build_page(**it);
+  if (!row.parent.empty()) build_page(control(row.parent));
 }
 
 void PortableForm::build_page(const Control& page) {
-  // Anything else is built with what holds it.
-  if (page.kind != Kind::frame || built_.contains(page.name)) return;
   build_pages_holding(page);
-  built_.insert(page.name);
-  build_page_controls(page);
+  // Anything else is built with what holds it.
+  if (page.kind == Kind::frame && built_.insert(page.name).second) build_page_controls(page);
 }
 
 void PortableForm::build_front_pages() {
