@@ -24,7 +24,7 @@ QtForm* with_window(const std::vector<PortableForm*>& forms, std::uintptr_t wind
 
 void QtToolkit::close_from_desktop(std::uintptr_t window) {
   QtForm* f = with_window(forms(), window);
-  if (f != nullptr && PortableToolkit::behind_modal(*f)) guarded([f] { f->close_asked(); });
+  if (f != nullptr && behind_modal(*f)) guarded([f] { f->close_asked(); });
 }
 
 void QtToolkit::window_destroyed(std::uintptr_t window) {
@@ -48,7 +48,7 @@ QtForm* QtToolkit::form_of(const QObject* watched) const {
 
 bool QtToolkit::behind_modal(const QObject* watched) const {
   const QtForm* f = form_of(watched);
-  return f != nullptr && PortableToolkit::behind_modal(*f);
+  return f != nullptr && behind_modal(*f);
 }
 
 bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
@@ -91,7 +91,7 @@ bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
   // first: the Deck's Game Mode draws no title bars, and its on-screen keyboard sends Alt+F4.
   if (key->key() == Qt::Key_F4 && mods == Qt::AltModifier) {
     QtForm* f = form_of(watched);
-    if (f == nullptr || PortableToolkit::behind_modal(*f)) return false;
+    if (f == nullptr || behind_modal(*f)) return false;
     guarded([f] { f->close_asked(); });
     return true;
   }
@@ -101,7 +101,7 @@ bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (receiver != (focus != nullptr ? focus : receiver->window())) return false;
   QtForm* f = form_of(receiver);
-  if (f == nullptr || PortableToolkit::behind_modal(*f)) return false;
+  if (f == nullptr || behind_modal(*f)) return false;
   bool taken = false;
   guarded([&] { taken = f->handle_key(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0); });
   return taken;

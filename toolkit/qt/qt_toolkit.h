@@ -55,6 +55,8 @@ class QtToolkit : public QObject, public PortableToolkit {
     }
   }
 
+  // The base's, beside the one by a widget below.
+  using PortableToolkit::behind_modal;
   // The window of the dialog on top, shown by show_modal; none while none is.
   QWidget* modal_window() const;
 
