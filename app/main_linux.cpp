@@ -1,5 +1,6 @@
 // The program on Linux and the Steam Deck.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/program.h"
@@ -9,6 +10,17 @@
 #include "toolkit/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
+  // Where the system lacks a library of its own, the bundle's launcher puts the bundle's copy on
+  // LD_LIBRARY_PATH; the loader has read it by now, and whatever the program starts for the
+  // player gets the player's own.
+  if (const char* players = std::getenv("VELQUIST_PLAYER_LD_LIBRARY_PATH"); players != nullptr) {
+    if (*players != '\0') {
+      ::setenv("LD_LIBRARY_PATH", players, 1);
+    } else {
+      ::unsetenv("LD_LIBRARY_PATH");
+    }
+    ::unsetenv("VELQUIST_PLAYER_LD_LIBRARY_PATH");
+  }
   tk::qt::QtToolkit toolkit(argc, argv, vq::program);
   try {
     vq::Module1 module(toolkit);
