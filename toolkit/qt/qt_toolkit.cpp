@@ -45,12 +45,19 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   // A fractional scale (1.25, 1.5) is taken as it is, so that the layout grows as the screen says.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  // The desktop ties a window to its menu entry by the window's class and its app id: both are
+  // the program's own name, whatever the file that runs is called (the bundle's is
+  // velquist.bin, which X11's WM_CLASS would otherwise carry, in its instance part unless the
+  // player names one).
+  const QString own_name = qstr(program.name).toLower();
+  QCoreApplication::setApplicationName(own_name);
+  if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", own_name.toUtf8());
   app_ = std::make_unique<QApplication>(argc, argv);
   app_->setQuitOnLastWindowClosed(false);
   // Who the windows are to the desktop: the program's icon, and the menu entry named after the
   // program (the Wayland app id, and KDE's and GNOME's way to find the entry on X11).
   app_->setWindowIcon(QIcon(":/picture/icon"));
-  QGuiApplication::setDesktopFileName(qstr(program.name).toLower());
+  QGuiApplication::setDesktopFileName(own_name);
   app_->installEventFilter(this);
   // Qt drops what the desktop asks of a window that a dialog blocks; on Windows the close of the
   // main window ends the program even then.
