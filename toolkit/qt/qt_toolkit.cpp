@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_toolkit.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 #include <algorithm>
 #include <climits>
@@ -23,6 +25,18 @@
 #include "toolkit/qt/x11_requests.h"
 
 namespace tk::qt {
+
+namespace {
+
+// Whether Qt takes path as the runtime folder as it is, without making anything: a folder of
+// this account's own, not a link, that no one else may enter.
+bool usable_runtime_folder(const QByteArray& path) {
+  struct stat st {};
+  return path.startsWith('/') && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+}  // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(program) {
   // The Deck's Game Mode compositor shows a Qt program that picks Wayland there no window at all;
@@ -38,6 +52,15 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
       !QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/bus")) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   }
+  // Qt looks for a sandbox's marker in the runtime folder as it starts, and where the session
+  // gives it none that it may use (started through su or sudo, or by a display manager without
+  // a login session) it makes one in the temporary folder, /tmp/runtime-<user>. The program
+  // writes nothing but the data files, so while Qt starts, the temporary folder is there a path
+  // below which no folder can be made.
+  const bool no_runtime_folder = !usable_runtime_folder(qgetenv("XDG_RUNTIME_DIR"));
+  const std::optional<QByteArray> players_temporary =
+      qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+  if (no_runtime_folder) qputenv("TMPDIR", "/dev/null");
   // Idle, the program only blinks the notice. On X11 each blink's repaint through shared memory
   // wakes it twice more (the server's completion event, then its reader thread's hand-over); a
   // repaint of a few labels costs nothing sent over the socket instead.
@@ -53,6 +76,13 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   QCoreApplication::setApplicationName(own_name);
   if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", own_name.toUtf8());
   app_ = std::make_unique<QApplication>(argc, argv);
+  if (no_runtime_folder) {
+    if (players_temporary) {
+      qputenv("TMPDIR", *players_temporary);
+    } else {
+      qunsetenv("TMPDIR");
+    }
+  }
   app_->setQuitOnLastWindowClosed(false);
   // Who the windows are to the desktop: the program's icon, and the menu entry named after the
   // program (the Wayland app id, and KDE's and GNOME's way to find the entry on X11).
@@ -173,7 +203,14 @@ std::optional<std::string> QtToolkit::set_clipboard_text(std::string_view text) 
 }
 
 void QtToolkit::shell_open(std::uintptr_t, std::string_view, std::string_view file) {
-  QDesktopServices::openUrl(QUrl(qstr(file)));
+  // The player's browser with the player's environment, not the settings the program made for
+  // itself; Qt's own way where the desktop has no xdg-open.
+  QProcess opener;
+  opener.setProgram("xdg-open");
+  opener.setArguments({qstr(file)});
+  opener.setProcessEnvironment(players_environment_);
+  opener.setStandardInputFile(QProcess::nullDevice());
+  if (!opener.startDetached()) QDesktopServices::openUrl(QUrl(qstr(file)));
 }
 
 void QtToolkit::set_busy(bool busy) {

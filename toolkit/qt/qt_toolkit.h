@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -80,6 +81,9 @@ class QtToolkit : public QObject, public PortableToolkit {
   void close_from_desktop(std::uintptr_t window);
   void window_destroyed(std::uintptr_t window);
   const Program& program_;
+  // The environment the program was started with, before the toolkit set anything of its own:
+  // what a program started for the player (the browser) gets.
+  const QProcessEnvironment players_environment_ = QProcessEnvironment::systemEnvironment();
   QString face_;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<X11Requests> x11_;
