@@ -39,10 +39,13 @@ bool usable_runtime_folder(const QByteArray& path) {
 }  // namespace
 
 QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(program) {
-  // The Deck's Game Mode compositor shows a Qt program that picks Wayland there no window at all;
-  // it has X11 for every program. The player's own choice stands.
+  // The Deck's Game Mode compositor, gamescope, shows a Qt program that picks Wayland there no
+  // window at all; it has X11 for every program. Gamescope names its own Wayland socket to every
+  // program it starts (GAMESCOPE_WAYLAND_DISPLAY, which Steam and its layers go by), nested in
+  // a desktop too, and the Deck's session names it as the desktop. The player's choice stands.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-      qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive)) {
+      (!qEnvironmentVariableIsEmpty("GAMESCOPE_WAYLAND_DISPLAY") ||
+       qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive))) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   // Without a session bus, D-Bus would start one of its own for the desktop services Qt asks
