@@ -48,7 +48,7 @@ std::string unescaped(std::string_view name) {
 
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
                             const Resolve& resolve, const LabelOf& labels,
-                            const Subfolders& subfolders) {
+                            const Subfolders& subfolders, const std::vector<std::string>& drives) {
   std::vector<Place> out{{std::string(home), "Home"}};
   const struct {
     const char* below_home;
@@ -100,15 +100,78 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
           "~/" + std::string(holder.below_home) + "/" + name);
     }
   }
-  for (const std::string& medium : media) {
-    const std::string name = medium_name(medium, labels);
-    out.push_back({medium, name + " (removable)"});
+  const auto add_drive = [&](const std::string& root, const char* kind) {
+    const std::string name = medium_name(root, labels);
+    out.push_back({root, name + kind});
     // The Steam library a card or a drive holds, a step nearer the game.
     for (const char* library : {"steamapps/common", "SteamLibrary/steamapps/common"}) {
-      add(medium + "/" + library, "Steam games on " + name, medium);
+      add(root + "/" + library, "Steam games on " + name, root);
     }
-  }
+  };
+  for (const std::string& medium : media) add_drive(medium, " (removable)");
+  for (const std::string& drive : drives) add_drive(drive, " (drive)");
   out.push_back({"/", "File system"});
+  return out;
+}
+
+std::vector<std::string> drives_in(std::string_view mount_table, std::string_view user) {
+  // File systems of disks and cards, as the kernel names them (fuseblk: NTFS and exFAT through
+  // FUSE).
+  static constexpr std::string_view local[] = {"ext2", "ext3",  "ext4",     "btrfs",    "xfs",
+                                               "f2fs", "jfs",   "reiserfs", "bcachefs", "zfs",
+                                               "ntfs", "ntfs3", "exfat",    "vfat",     "fuseblk"};
+  static constexpr std::string_view system_folders[] = {"/boot", "/efi",  "/etc",  "/home", "/nix",
+                                                        "/opt",  "/proc", "/root", "/run",  "/snap",
+                                                        "/sys",  "/tmp",  "/usr",  "/var",  "/dev"};
+  const auto below = [](std::string_view path, std::string_view folder) {
+    return path == folder ||
+           (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+            path[folder.size()] == '/');
+  };
+  // The table writes a space, a tab, a line break and a backslash of a path as \ooo.
+  const auto decoded = [](std::string_view field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      if (field[i] == '\\' && i + 3 < field.size() &&
+          std::all_of(field.begin() + i + 1, field.begin() + i + 4,
+                      [](char c) { return c >= '0' && c <= '7'; })) {
+        out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                 (field[i + 3] - '0'));
+        i += 3;
+      } else {
+        out += field[i];
+      }
+    }
+    return out;
+  };
+  const std::string media_of_user = "/media/" + std::string(user);
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < mount_table.size()) {
+    std::size_t end = mount_table.find('\n', start);
+    if (end == std::string_view::npos) end = mount_table.size();
+    const std::string_view line = mount_table.substr(start, end - start);
+    start = end + 1;
+    // device, folder, type, options ...
+    std::string_view fields[3];
+    std::size_t at = 0;
+    for (std::string_view& field : fields) {
+      const std::size_t next = line.find(' ', at);
+      field = line.substr(at, next == std::string_view::npos ? line.size() - at : next - at);
+      at = next == std::string_view::npos ? line.size() : next + 1;
+    }
+    const std::string folder = decoded(fields[1]);
+    if (std::find(std::begin(local), std::end(local), fields[2]) == std::end(local)) continue;
+    if (folder.empty() || folder[0] != '/' || folder == "/") continue;
+    if (std::any_of(std::begin(system_folders), std::end(system_folders),
+                    [&](std::string_view f) { return below(folder, f); }) ||
+        (!user.empty() && below(folder, media_of_user))) {
+      continue;
+    }
+    out.push_back(folder);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 

@@ -27,11 +27,20 @@ using Subfolders = std::function<std::vector<std::string>(const std::string& pat
 // each Wine prefix where players keep them (~/.wine, Lutris' ~/Games/<name>, Bottles' bottles,
 // native and Flatpak), for a copy of the game bought outside Steam; each mounted removable medium
 // (media: the folders under /run/media/<user> and /media/<user>, where a Steam Deck's SD card
-// is), and the Steam library on it where there is one; the file system's root.
+// is), and the Steam library on it where there is one; each other drive (drives, as
+// drives_in gives them), and the Steam library on it; the file system's root.
 using LabelOf = std::function<std::optional<std::string>(const std::string& uuid)>;
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
                             const Resolve& resolve, const LabelOf& labels = {},
-                            const Subfolders& subfolders = {});
+                            const Subfolders& subfolders = {},
+                            const std::vector<std::string>& drives = {});
+
+// The folders where the mount table (/proc/self/mounts) has a drive of a local file system
+// mounted outside the system's own folders (/boot, /home, /usr, /var, /run ...): a second disk
+// under /mnt or /srv, where players keep a Steam library. Removable media, which
+// /run/media/<user> and /media/<user> hold, are not among them; network file systems, which
+// may hang a look at them, are not either. Once each, sorted.
+std::vector<std::string> drives_in(std::string_view mount_table, std::string_view user);
 
 // The places of the system this runs on, as on_linux gives them from its account, its media and
 // its folders; for Linux only.

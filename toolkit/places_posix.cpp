@@ -1,9 +1,10 @@
-// Where this Linux system keeps what the place list offers: the account, its media, its devices'
-// labels and its folders, read for the places model.
+// Where this Linux system keeps what the place list offers: the account, its media, its drives,
+// its devices' labels and its folders, read for the places model.
 #include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,17 @@ std::vector<std::string> subfolders_of(const std::string& path) {
   return names;
 }
 
+// The kernel's table of what is mounted where; empty where it cannot be read.
+std::string mount_table() {
+  std::string text;
+  if (std::FILE* table = std::fopen("/proc/self/mounts", "re"); table != nullptr) {
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, table)) > 0;) text.append(block, n);
+    std::fclose(table);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<Place> on_this_system() {
@@ -70,7 +82,8 @@ std::vector<Place> on_this_system() {
   }
   std::sort(media.begin(), media.end());
   if (fs::is_directory("/run/media/mmcblk0p1", ec)) media.push_back("/run/media/mmcblk0p1");
-  return on_linux(home, media, real_folder, label_of, subfolders_of);
+  return on_linux(home, media, real_folder, label_of, subfolders_of,
+                  drives_in(mount_table(), user));
 }
 
 }  // namespace tk::places

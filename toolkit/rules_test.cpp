@@ -232,6 +232,49 @@ TEST(PlaceModel, LibrariesThatReadAlikeAreToldApartAndACardsLibraryIsOffered) {
   EXPECT_EQ(got[5].root, "/media/ann/GAMES/SteamLibrary/steamapps/common");
 }
 
+// A second internal drive, mounted where the system's folders are not, is offered with its
+// Steam library; the system's own mounts, removable media, network and memory file systems are
+// not, and a folder named with a space is read as the table writes it.
+TEST(PlaceModel, EveryOtherDriveIsOfferedWithItsSteamLibrary) {
+  const std::string table =
+      "/dev/nvme0n1p2 / ext4 rw,relatime 0 0\n"
+      "proc /proc proc rw,nosuid 0 0\n"
+      "/dev/nvme0n1p1 /boot/efi vfat rw 0 0\n"
+      "/dev/nvme0n1p3 /home btrfs rw 0 0\n"
+      "/dev/nvme0n1p3 /var/log btrfs rw 0 0\n"
+      "tmpfs /tmp tmpfs rw 0 0\n"
+      "/dev/sdb1 /srv/games ext4 rw 0 0\n"
+      "/dev/sdc1 /mnt/Windows\\040Games fuseblk rw 0 0\n"
+      "/dev/sdc1 /mnt/Windows\\040Games fuseblk rw 0 0\n"
+      "/dev/sdd1 /data xfs rw 0 0\n"
+      "/dev/mmcblk0p1 /run/media/deck/SD ext4 rw 0 0\n"
+      "/dev/sde1 /media/ann/STICK vfat rw 0 0\n"
+      "/dev/sdf1 /media/storage ntfs3 rw 0 0\n"
+      "nas:/games /mnt/nas nfs4 rw 0 0\n"
+      "//nas/games /mnt/share cifs rw 0 0\n"
+      "/dev/loop0 /snap/core/1 squashfs ro 0 0\n";
+  const std::vector<std::string> drives = places::drives_in(table, "ann");
+  EXPECT_EQ(drives, (std::vector<std::string>{"/data", "/media/storage", "/mnt/Windows Games",
+                                              "/srv/games"}));
+  const std::set<std::string> there{"/srv/games/SteamLibrary/steamapps/common"};
+  const auto resolve = [&](const std::string& path) {
+    return there.contains(path) ? std::optional(path) : std::optional<std::string>();
+  };
+  const std::vector<places::Place> got =
+      places::on_linux("/home/ann", {"/media/ann/STICK"}, resolve, {}, {}, drives);
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const places::Place& p : got) seen.emplace_back(p.label, p.root);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                      {"Home", "/home/ann"},
+                      {"STICK (removable)", "/media/ann/STICK"},
+                      {"data (drive)", "/data"},
+                      {"storage (drive)", "/media/storage"},
+                      {"Windows Games (drive)", "/mnt/Windows Games"},
+                      {"games (drive)", "/srv/games"},
+                      {"Steam games on games", "/srv/games/SteamLibrary/steamapps/common"},
+                      {"File system", "/"}}));
+}
+
 // A copy bought outside Steam lives in a Wine prefix: each prefix's drive C: that exists is
 // offered, by the program that keeps it and the prefix's name; a folder with no drive C: is not.
 TEST(PlaceModel, EachWinePrefixsDriveCIsOffered) {
