@@ -172,7 +172,9 @@ class PlaceList : public QComboBox {
   const Control& row_;
 };
 
-// The list's folders, each indented by its level.
+// The list's folders, each indented by its level. The row that has the keyboard's focus carries
+// a dotted frame, as a Windows list box draws it: the style only shades the selection a step
+// deeper, which no one sees.
 class Indented : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -181,6 +183,14 @@ class Indented : public QStyledItemDelegate {
     QStyleOptionViewItem o(option);
     o.rect.setLeft(o.rect.left() + index.data(Qt::UserRole).toInt() * 10);
     QStyledItemDelegate::paint(p, o, index);
+    if ((option.state & QStyle::State_HasFocus) == 0) return;
+    p->save();
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    p->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 1,
+                   Qt::DotLine));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    p->restore();
   }
 };
 

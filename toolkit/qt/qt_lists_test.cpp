@@ -135,6 +135,50 @@ TEST(QtPlaceList, HomeIsTheAccountsWithoutHome) {
   EXPECT_EQ(utf8(combo->itemData(0, Qt::ToolTipRole).toString()), account->pw_dir);
 }
 
+// The folder list shows the focus as every other control does, plainly, not only by a shade of
+// the selected row: many of its pixels change far. Opened deep down, the folder and its first
+// children show whole, not the folder half cut at the bottom of the list.
+TEST(QtFolderList, ShowsTheFocusAndTheOpenedFolderWhole) {
+  TempFolder temp;
+  fs::path deep = temp.path();
+  for (const char* part : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) deep /= part;
+  for (int i = 0; i < 12; ++i) fs::create_directories(deep / ("child " + std::to_string(i)));
+  auto f = make(testing::dialog);
+  const std::string list(first_of(testing::dialog, Kind::folder_list)->name);
+  toolkit().show(*f);
+  pump();
+  f->set_folder(list, temp.path().string());
+  pump();
+  auto* widget = static_cast<QListWidget*>(f->widget(list));
+  const QImage without = widget->grab().toImage();
+  for (int i = 0; i < 5 && f->state().focus() != list; ++i) key(Qt::Key_Tab);
+  ASSERT_EQ(f->state().focus(), list);
+  const QImage with = widget->grab().toImage();
+  ASSERT_EQ(with.size(), without.size());
+  int far = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+              std::abs(a.blue() - b.blue()) >
+          150) {
+        ++far;
+      }
+    }
+  }
+  EXPECT_GT(far, 40) << "the folder list hardly shows the focus it holds";
+
+  f->set_folder(list, deep.string());
+  pump();
+  const QRect view = widget->viewport()->rect();
+  const int opened = widget->currentRow();
+  for (int row = opened; row <= opened + 3; ++row) {
+    const QRect at = widget->visualItemRect(widget->item(row));
+    EXPECT_TRUE(view.contains(at))
+        << "row " << row << " (the opened folder is " << opened << ") is not whole";
+  }
+}
+
 // The prefixes of a home are looked for in the home's own folders.
 TEST(QtPlaceList, OffersTheWinePrefixesThatHaveADriveC) {
   TempFolder temp;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 #include "toolkit/folders.h"
 #include "toolkit/qt/qt_controls.h"
@@ -110,6 +111,10 @@ std::optional<std::string> QtForm::list_folder(const Control& row, std::string_v
     list->addItem(item);
   }
   list->setCurrentRow(current);
+  // The opened folder and its first children whole: as far down as the third child, then back
+  // up to the folder where that leaves it above the top.
+  list->scrollToItem(list->item(std::min(current + 3, list->count() - 1)));
+  list->scrollToItem(list->item(current));
   list->blockSignals(false);
   return reason;
 }

@@ -102,6 +102,8 @@ QWidget* QtForm::new_widget(const Control& row, QWidget* parent) {
       auto* list = new QListWidget(parent);
       list->setItemDelegate(new Indented(list));
       list->setIconSize(QSize(16, 16));
+      // Scrolled by the pixel, so that a row scrolled to shows whole at either edge.
+      list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
       QObject::connect(list, &QListWidget::currentRowChanged, [this, name, list](int i) {
         const auto& items = folder_items_[name];
         if (list->signalsBlocked() || i < 0 || static_cast<std::size_t>(i) >= items.size()) return;
