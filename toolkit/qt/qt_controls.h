@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -205,6 +206,15 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     form_.close_asked();
+  }
+  // The window keeps the size its layout gives. A title bar that offers maximise whatever the
+  // window says (Qt's own under Wayland, Weston's of an X11 window) has the window maximised
+  // first; it is then put back as it was.
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    constexpr Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (e->type() != QEvent::WindowStateChange || (windowState() & grown) == 0) return;
+    QTimer::singleShot(0, this, [this, grown] { setWindowState(windowState() & ~grown); });
   }
 
  private:

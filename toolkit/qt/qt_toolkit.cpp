@@ -22,6 +22,7 @@
 #include "toolkit/look.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/wayland_title_bars.h"
 #include "toolkit/qt/x11_requests.h"
 
 namespace tk::qt {
@@ -42,10 +43,15 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   // The Deck's Game Mode compositor, gamescope, shows a Qt program that picks Wayland there no
   // window at all; it has X11 for every program. Gamescope names its own Wayland socket to every
   // program it starts (GAMESCOPE_WAYLAND_DISPLAY, which Steam and its layers go by), nested in
-  // a desktop too, and the Deck's session names it as the desktop. The player's choice stands.
+  // a desktop too, and the Deck's session names it as the desktop. Where the compositor draws
+  // no title bars (GNOME, Weston), the compositor's own title bar of an X11 window keeps the
+  // windows' fixed size. The player's choice stands.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
       (!qEnvironmentVariableIsEmpty("GAMESCOPE_WAYLAND_DISPLAY") ||
-       qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive))) {
+       qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains("gamescope", Qt::CaseInsensitive) ||
+       prefers_x11(qgetenv("WAYLAND_DISPLAY").toStdString(),
+                   qgetenv("XDG_SESSION_TYPE").toStdString(), qgetenv("DISPLAY").toStdString(),
+                   compositor_interfaces))) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   // Without a session bus, D-Bus would start one of its own for the desktop services Qt asks

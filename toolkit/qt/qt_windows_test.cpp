@@ -77,8 +77,8 @@ TEST(QtWindows, CarryTheLayoutsBoxesAndTheDialogBelongsToItsOwner) {
 }
 
 // Under Wayland Qt's own title bar offers maximise whatever the window says: the request, sent
-// as the title bar sends it, must leave the program running, the dialog's too. Run on a Weston
-// by tests/linux_wayland.
+// as the title bar sends it, must leave the program running, the dialog's too, and each window
+// as it was, in the size its layout gives. Run on a Weston by tests/linux_wayland.
 TEST(QtWayland, AMaximiseRequestLeavesTheProgramRunning) {
   toolkit();
   if (QGuiApplication::platformName() != "wayland") GTEST_SKIP() << "not under Wayland";
@@ -91,19 +91,26 @@ TEST(QtWayland, AMaximiseRequestLeavesTheProgramRunning) {
     }
   };
   settle();
+  const QSize size = main->window()->size();
   main->window()->windowHandle()->setWindowStates(Qt::WindowMaximized);
   settle();
   EXPECT_TRUE(main->window()->isVisible());
+  EXPECT_FALSE(main->window()->isMaximized());
+  EXPECT_EQ(main->window()->size(), size) << "the main window took another size when maximised";
   auto dialog = make(testing::dialog);
   bool maximised = false;
+  bool kept = false;
   when_modal([&](QWidget* modal) {
+    const QSize was = modal->size();
     modal->windowHandle()->setWindowStates(Qt::WindowMaximized);
     settle();
     maximised = modal->isVisible();
+    kept = !modal->isMaximized() && modal->size() == was;
     dialog->unload();
   });
   toolkit().show_modal(*dialog);
   EXPECT_TRUE(maximised);
+  EXPECT_TRUE(kept) << "the dialog took another size when maximised";
   EXPECT_TRUE(main->loaded());
 }
 
