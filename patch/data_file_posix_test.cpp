@@ -285,6 +285,31 @@ TEST(RewriteOnPosix, SaysThatAHardLinksOtherNameKeepsTheOldContent) {
   EXPECT_TRUE(again.cautions.empty()) << "one name now";
 }
 
+// A file with no line to replace is not written at all: the very file stays, with its other
+// name, its line ends and its time, and nothing is said to be lost.
+TEST(RewriteOnPosix, AFileWithNoLineToReplaceStaysTheVeryFile) {
+  GameFolder game;
+  game.write("handling.cfg", "LANDSTAL 1\nno end");
+  std::error_code no_links;
+  std::filesystem::create_hard_link(game.file("handling.cfg"), game.file("elsewhere.cfg"),
+                                    no_links);
+  if (no_links) GTEST_SKIP() << "no hard links here: " << no_links.message();
+  struct stat before {};
+  ASSERT_EQ(::stat(game.file("handling.cfg").c_str(), &before), 0);
+  Rewritten done;
+  done.replaced = 7;
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW", {}, &done));
+  EXPECT_EQ(done.replaced, 0u);
+  EXPECT_TRUE(done.cautions.empty());
+  struct stat after {};
+  ASSERT_EQ(::stat(game.file("handling.cfg").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(game.read("handling.cfg"), "LANDSTAL 1\nno end");
+}
+
 // Another rewrite's sweep in the moment between the temporary file's making and its lock takes
 // it for litter and removes it: this rewrite then makes another and still puts its content in
 // place, and both say so truly.

@@ -131,4 +131,17 @@ std::optional<std::size_t> rewrite_lines(std::string_view content, std::string_v
   return replaced_lines;
 }
 
+bool has_line_beginning_with(std::string_view content, std::string_view key) {
+  const char* pos = content.data();
+  const char* const end = pos + content.size();
+  LineEnds line_ends(pos, end);
+  while (pos < end) {
+    const char* line_end = line_ends.next(pos);
+    if (line_end > pos && begins_with(pos, line_end, key)) return true;
+    const bool crlf = end - line_end >= 2 && line_end[0] == '\r' && line_end[1] == '\n';
+    pos = crlf ? line_end + 2 : (line_end < end ? line_end + 1 : end);
+  }
+  return false;
+}
+
 }  // namespace vq

@@ -20,4 +20,7 @@ std::optional<std::size_t> rewrite_lines(std::string_view content, std::string_v
                                          std::string_view new_line, const BlockWriter& write,
                                          std::size_t block_size = std::size_t{256} << 10);
 
+// Whether rewrite_lines would replace a line of content: one that begins with key.
+bool has_line_beginning_with(std::string_view content, std::string_view key);
+
 }  // namespace vq

@@ -90,6 +90,11 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
     ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
               testing::reference_rewrite(content, "stallion", "NEW"))
         << "round " << round;
+    // What decides whether the file is written at all agrees with the count.
+    const auto replaced = rewrite_lines(content, "stallion", "NEW",
+                                        [](std::span<const std::string_view>) { return true; });
+    ASSERT_EQ(has_line_beginning_with(content, "stallion"), replaced.value_or(0) > 0)
+        << "round " << round;
   }
 }
 
@@ -148,6 +153,7 @@ TEST(RewriteLines, CountsTheLinesItReplaced) {
                                         [](std::span<const std::string_view>) { return true; });
     ASSERT_TRUE(replaced) << content;
     EXPECT_EQ(*replaced, expected) << content;
+    EXPECT_EQ(has_line_beginning_with(content, "key"), expected > 0) << content;
   }
 }
 

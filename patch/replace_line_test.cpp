@@ -65,6 +65,7 @@ TEST(ReplaceLine, RewritesTheFileAndConfirms) {
   const Case cases[] = {
       {"second of three", "a\r\nstallion, x\r\nc\r\n", "a\r\nNEW\r\nc\r\n"},
       {"no match", "a\r\nb\r\n", "a\r\nb\r\n", true},
+      {"no match, left as it is", "a\nb\rc", "a\nb\rc", true},
       {"several matches", "stallion1\r\nb\r\nstallion\r\n", "NEW\r\nb\r\nNEW\r\n"},
       {"empty file", "", "", true},
       {"mixed line ends", "stallion\na\rb\r\n\r\nc", "NEW\r\na\r\nb\r\n\r\nc\r\n"},

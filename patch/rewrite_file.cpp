@@ -29,6 +29,12 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
     return FileError{FileFault::utf16,
                      "The file is stored as UTF-16 text, which the game does not read."};
   }
+  // Where no line is replaced the file stays as it is, byte for byte and the very file: a new
+  // one would change its line ends, split its hard links and take its owner.
+  if (!has_line_beginning_with(content, key)) {
+    if (done != nullptr) *done = {};
+    return std::nullopt;
+  }
   FileReplacement replacement(path, std::move(inject), AccessLists::of_the_system, until);
   if (FileStatus error = replacement.open()) return error;
   FileStatus write_error;

@@ -16,7 +16,8 @@ struct Rewritten {
 };
 
 // One attempt at a rewrite: reads the whole file, replaces the lines that begin with key, and
-// puts the result in the file's place atomically. Shows nothing; running out of memory anywhere
+// puts the result in the file's place atomically; where no line begins with key, it writes
+// nothing. Shows nothing; running out of memory anywhere
 // in it is an error like any other. Where done is given, it says what the rewrite did. A hold of
 // the file by another program is waited out until the deadline at most.
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
