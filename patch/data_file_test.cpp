@@ -268,5 +268,24 @@ TEST(FileReplacement, MissingFolderFailsCleanly) {
   EXPECT_EQ(error->fault, FileFault::not_found);
 }
 
+// A folder that this account may not create files in is told with its owner to ask, or, where
+// the folder is the player's own, with what the player does alone.
+TEST(RewriteFile, AClosedFolderNamesWhomToAskOnlyWhereItIsAnothers) {
+  const struct {
+    const char* who;
+    const char* says;
+    bool asks;
+  } rows[] = {{"ann", "which belongs to ann", true}, {"", "though the folder is its own", false}};
+  for (const auto& row : rows) {
+    const FileError error{FileFault::access_denied, "Permission denied", "", Refusal::closed_folder,
+                          row.who};
+    const std::string prompt = failure_prompt("/games/SA/data/handling.cfg", error);
+    EXPECT_NE(prompt.find(row.says), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("chmod u+w on it"), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find(" ask") != std::string::npos, row.asks) << prompt;
+    EXPECT_EQ(prompt.find("or ask ann") != std::string::npos, row.asks) << prompt;
+  }
+}
+
 }  // namespace
 }  // namespace vq

@@ -107,7 +107,11 @@ Told tell_refusal(const Sight& s) {
     if (s.file_owner == s.me) return {Refusal::file_mode, std::nullopt};
     return {Refusal::another_owner, s.file_owner};
   }
-  if (!s.folder_writable) return {Refusal::closed_folder, s.folder_owner};
+  // A folder of this account's own names no one to ask.
+  if (!s.folder_writable) {
+    return {Refusal::closed_folder,
+            s.folder_owner == s.me ? std::nullopt : std::optional(s.folder_owner)};
+  }
   if (s.folder_sticky && s.file_exists && s.file_owner != s.me && s.folder_owner != s.me) {
     return {Refusal::sticky_folder, s.file_owner};
   }

@@ -83,11 +83,12 @@ std::string refusal_advice(const FileError& error) {
              ", chmod g+w on the file for a group you share, or ask an "
              "administrator), or copy the game to a folder of your own, and try again.\n\n";
     case Refusal::closed_folder:
-      return "This account may not create files in the file's folder, which belongs to " + who +
+      return "This account may not create files in the file's folder" +
+             (error.who.empty() ? ", though the folder is its own" : ", which belongs to " + who) +
              ". Velquist needs to: it writes the new file beside the old one and then puts it "
              "in the old one's place, so that the file is never half written. Give your "
-             "account write access to the folder (chmod u+w on it, or ask " +
-             who + "), and try again.\n\n";
+             "account write access to the folder (chmod u+w on it" +
+             (error.who.empty() ? "" : ", or ask " + who) + "), and try again.\n\n";
     case Refusal::sticky_folder:
       return "The file's folder is shared (its sticky bit is set, as on /tmp), and the file "
              "belongs to " +
