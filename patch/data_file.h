@@ -37,6 +37,7 @@ enum class Refusal {
   closed_folder,    // a folder (of who) that this account may not create files in
   sticky_folder,    // a sticky folder, where only the file's owner (who) may replace it
   immutable,        // a file marked immutable or append-only
+  marked_folder,    // a folder marked append-only or immutable, where no file can be renamed
   read_only_mount,  // a file system mounted read-only
   linux_plain       // the file's or the folder's permissions, in a way not told apart above
 };

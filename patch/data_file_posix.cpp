@@ -298,6 +298,20 @@ FileStatus System::examine(bool& exists) {
     return std::nullopt;
   }
   exists = d.exists = true;
+  // In a folder marked append-only a file can be made but neither renamed nor removed, and in
+  // an immutable one not even made: looked at before any file is made, so that none is left.
+  {
+    const Fd folder(::open(folder_of(d.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+      return FileError{FileFault::access_denied,
+                       (flags & FS_IMMUTABLE_FL) != 0 ? "The file's folder is marked immutable."
+                                                      : "The file's folder is marked append-only.",
+                       {},
+                       Refusal::marked_folder};
+    }
+  }
   if ((d.original.st_mode & 0222) == 0) {
     return FileError{FileFault::read_only, "The file is read-only.", {}, Refusal::file_mode};
   }

@@ -185,6 +185,37 @@ TEST(RewriteOnPosix, AnImmutableFileIsSaidToBeSo) {
   EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
 }
 
+// A data folder marked append-only (a file can be made there, but neither renamed nor removed)
+// or immutable is found before any file is made: none is left, and the advice is the folder's.
+TEST(RewriteOnPosix, AMarkedFolderIsFoundBeforeAnyFileIsMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may mark a folder";
+  for (const int mark : {FS_APPEND_FL, FS_IMMUTABLE_FL}) {
+    GameFolder game;
+    game.write("a.dat", "STALLION old\r\n");
+    const int fd = ::open(game.data().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= mark, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!marked) {
+      ::close(fd);
+      GTEST_SKIP() << "this file system keeps no such mark";
+    }
+    const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
+    const std::size_t entries = game.data_entries();
+    flags &= ~mark;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    ASSERT_TRUE(error) << mark;
+    EXPECT_EQ(error->refusal, Refusal::marked_folder) << mark;
+    const std::string prompt = failure_prompt(game.file("a.dat").string(), *error);
+    EXPECT_NE(prompt.find("chattr -a -i on the folder"), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("chmod"), std::string::npos) << prompt;
+    EXPECT_EQ(entries, 1u) << "a file was made in the marked folder";
+    EXPECT_EQ(game.read("a.dat"), "STALLION old\r\n");
+  }
+}
+
 // A member of the file's group rewrites a file of another account's: the group stays, and so
 // does every bit of the mode; the owner cannot, and a caution says so and how to give it back.
 TEST(RewriteOnPosix, AMemberKeepsTheGroupAndSaysWhoNoLongerOwnsTheFile) {

@@ -99,6 +99,11 @@ std::string refusal_advice(const FileError& error) {
       return "The file is marked immutable or append-only, so that nobody may change it, not "
              "even its owner. Clear the mark (sudo chattr -i -a on the file) and try "
              "again.\n\n";
+    case Refusal::marked_folder:
+      return "Files can be made in such a folder but not put in another's place, and Velquist "
+             "writes the new file beside the old one and then puts it in the old one's place, "
+             "so that the file is never half written. Clear the folder's mark (sudo chattr -a "
+             "-i on the folder) and try again.\n\n";
     case Refusal::read_only_mount:
     case Refusal::linux_plain:
       return "The permissions of the file or of its folder do not let this account write it. "
