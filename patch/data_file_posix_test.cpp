@@ -31,6 +31,32 @@ std::string path_of(const GameFolder& game, std::string_view name) {
   return full_path(game.game_path(), "\\data\\" + std::string(name));
 }
 
+// A file or folder marked with an inode flag (immutable, append-only) for as long as this lives;
+// on() says whether the file system took the mark.
+class Marked {
+ public:
+  Marked(const std::string& path, int mark) : fd_(::open(path.c_str(), O_RDONLY)), mark_(mark) {
+    on_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0 &&
+          (flags_ |= mark_, ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_) == 0);
+  }
+  ~Marked() {
+    if (on_) {
+      flags_ &= ~mark_;
+      ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Marked(const Marked&) = delete;
+  Marked& operator=(const Marked&) = delete;
+  bool on() const { return on_; }
+
+ private:
+  int fd_;
+  int mark_;
+  int flags_ = 0;
+  bool on_ = false;
+};
+
 // The game's folders and files as a Windows copy of the game may name them; the program asks
 // for them in the case the mod's table gives.
 TEST(RewriteOnPosix, FindsTheDataFilesWhateverTheCaseOfTheirNames) {
@@ -166,19 +192,12 @@ TEST(RewriteOnPosix, AnImmutableFileIsSaidToBeSo) {
   GameFolder game;
   game.write("a.dat", "STALLION old\r\n");
   const std::string file = game.file("a.dat").string();
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                      (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-  if (!marked) {
-    ::close(fd);
-    GTEST_SKIP() << "this file system keeps no immutable mark";
+  FileStatus error;
+  {
+    const Marked mark(file, FS_IMMUTABLE_FL);
+    if (!mark.on()) GTEST_SKIP() << "this file system keeps no immutable mark";
+    error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
   }
-  const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
-  flags &= ~FS_IMMUTABLE_FL;
-  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  ::close(fd);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->refusal, Refusal::immutable);
   EXPECT_NE(failure_prompt(file, *error).find("chattr -i"), std::string::npos);
@@ -192,20 +211,14 @@ TEST(RewriteOnPosix, AMarkedFolderIsFoundBeforeAnyFileIsMade) {
   for (const int mark : {FS_APPEND_FL, FS_IMMUTABLE_FL}) {
     GameFolder game;
     game.write("a.dat", "STALLION old\r\n");
-    const int fd = ::open(game.data().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    int flags = 0;
-    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                        (flags |= mark, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    if (!marked) {
-      ::close(fd);
-      GTEST_SKIP() << "this file system keeps no such mark";
+    FileStatus error;
+    std::size_t entries = 0;
+    {
+      const Marked marked(game.data().string(), mark);
+      if (!marked.on()) GTEST_SKIP() << "this file system keeps no such mark";
+      error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
+      entries = game.data_entries();
     }
-    const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW");
-    const std::size_t entries = game.data_entries();
-    flags &= ~mark;
-    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    ::close(fd);
     ASSERT_TRUE(error) << mark;
     EXPECT_EQ(error->refusal, Refusal::marked_folder) << mark;
     const std::string prompt = failure_prompt(game.file("a.dat").string(), *error);
