@@ -20,6 +20,7 @@ enum class FileFault {
   utf16,      // not text the game reads
   folder,     // the name is a folder's, not a file's
   no_folder,  // no game folder was chosen, so there was no file to open
+  changing,   // another program wrote the file while it was being rewritten, more than once
   other
 };
 
@@ -84,9 +85,22 @@ struct Deadline {
 };
 Deadline wait_budget();  // two seconds from now
 
-// Paths are UTF-8, in this system's own form: nothing in them is translated.
+// What tells one version of a file from the next: any program's write changes one of them.
+// Linux: the device, the inode and the status change time; Windows: the volume, the file id and
+// the change time; both: the size and the last write time, in the system's own units.
+struct FileVersion {
+  std::uint64_t volume = 0;
+  std::uint64_t id = 0;
+  std::uint64_t size = 0;
+  std::int64_t written = 0;
+  std::int64_t changed = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+// Paths are UTF-8, in this system's own form: nothing in them is translated. Where version is
+// given, it says which version of the file was read.
 FileStatus read_whole_file(const std::string& path, std::string& contents,
-                           Deadline until = wait_budget());
+                           Deadline until = wait_budget(), FileVersion* version = nullptr);
 
 // The steps of an atomic rewrite, named so that tests can make any one of them fail (the
 // injector returns true) or act at that moment, as another program would. The last three are
@@ -129,6 +143,9 @@ class FileReplacement {
   // Wine ignore the read-only attribute), and removes the temporary files that earlier rewrites
   // of an existing file left and nobody holds.
   FileStatus open();
+  // The version of the file that the new content was made from: commit then refuses to put it
+  // in place of another, which would undo another program's write.
+  void expect(const FileVersion& read);
   FileStatus write(std::string_view bytes);
   // The pieces one after another, in as few calls to the system as it allows.
   FileStatus write(std::span<const std::string_view> pieces);

@@ -227,6 +227,14 @@ std::vector<std::string> attribute_names(const std::string& file) {
   return names;
 }
 
+FileVersion version_of(const struct stat& st) {
+  const auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 }  // namespace
 
 extern const char folder_separator = '/';
@@ -246,7 +254,8 @@ FileError system_error(int code) {
           code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline) {
+FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline,
+                           FileVersion* version) {
   contents.clear();
   const std::string file = native_path(path);
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -254,6 +263,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents, Deadl
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
   if (S_ISDIR(st.st_mode)) return folder_not_file();
+  if (version != nullptr) *version = version_of(st);
   return replacement::read_all(static_cast<std::uint64_t>(st.st_size), contents,
                                [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
                                  for (;;) {
@@ -273,7 +283,7 @@ struct System::Impl {
   std::string target;  // through any links
   std::string temp;
   const FaultInjector& inject;
-  Fd fd;  // the temporary file, locked until it is in place
+  Fd fd;                   // the temporary file, locked until it is in place
   bool exists = false;
   struct stat original {};
   unsigned granted = 0;  // what this process may do with the old file: 4 read, 2 write, 1 run
@@ -485,6 +495,13 @@ void System::carry(std::vector<std::string>& cautions) {
         "that the file is never half written. Link the other names to it again (ln -f " +
         target + " <other name>) where they should show the change.");
   }
+}
+
+FileStatus System::version(FileVersion& now) {
+  struct stat st {};
+  if (::stat(impl_->target.c_str(), &st) != 0) return system_error(errno);
+  now = version_of(st);
+  return std::nullopt;
 }
 
 FileStatus System::replace() {

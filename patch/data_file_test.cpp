@@ -287,5 +287,42 @@ TEST(RewriteFile, AClosedFolderNamesWhomToAskOnlyWhereItIsAnothers) {
   }
 }
 
+// Another program writes the file between the read and the replace, once and then on every
+// turn (a sync client that keeps at it): its write is never undone.
+TEST(RewriteFile, AnotherProgramsWriteMeanwhileIsReadAgainOnceThenRefused) {
+  const struct {
+    int writes;
+    bool done;
+    const char* ends;
+  } rows[] = {{1, true, "STALLION mine\r\nadded by the other program\r\n"},
+              {100, false, "STALLION edit 2\r\nadded by the other program\r\n"}};
+  for (const auto& row : rows) {
+    GameFolder game;
+    game.write("a.dat", "STALLION old\r\n");
+    int writes = 0;
+    const auto other_program = [&](WriteStep step) {
+      if (step == WriteStep::carry && writes < row.writes) {
+        ++writes;
+        game.write("a.dat", "STALLION edit " + std::to_string(writes) +
+                                "\r\nadded by the other program\r\n");
+      }
+      return false;
+    };
+    Rewritten done;
+    const FileStatus error =
+        rewrite_file(path_of(game, "a.dat"), "STALLION", "STALLION mine", other_program, &done);
+    EXPECT_EQ(!error, row.done) << row.writes;
+    EXPECT_EQ(writes, std::min(row.writes, 2)) << "read again once, no more";
+    EXPECT_EQ(game.read("a.dat"), row.ends);
+    EXPECT_EQ(game.data_entries(), 1u);
+    if (error) {
+      EXPECT_EQ(error->fault, FileFault::changing);
+      const std::string prompt = failure_prompt("a.dat", *error);
+      EXPECT_NE(prompt.find("does not undo"), std::string::npos) << prompt;
+      EXPECT_TRUE(prompt.ends_with("Velquist did not change the file.")) << prompt;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vq

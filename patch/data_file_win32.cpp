@@ -162,6 +162,23 @@ DWORD rename_by_handle(HANDLE file, const std::wstring& target) {
   return GetLastError();
 }
 
+// The version of the file the handle has open; what the file system does not keep stays zero.
+FileVersion version_of(HANDLE file) {
+  FileVersion version;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info)) {
+    version.volume = info.dwVolumeSerialNumber;
+    version.id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    version.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  }
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+    version.written = basic.LastWriteTime.QuadPart;
+    version.changed = basic.ChangeTime.QuadPart;
+  }
+  return version;
+}
+
 }  // namespace
 
 extern const char folder_separator = '\\';
@@ -196,7 +213,8 @@ FileError system_error(int code) {
   return {fault, winapi::system_reason(static_cast<DWORD>(code))};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline until) {
+FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline until,
+                           FileVersion* version) {
   contents.clear();
   const std::wstring name = long_path(widen(path));
   UniqueHandle file = open_waiting(name, GENERIC_READ, FILE_FLAG_SEQUENTIAL_SCAN, until);
@@ -212,6 +230,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents, Deadl
   }
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return last_error();
+  if (version != nullptr) *version = version_of(file.get());
   return replacement::read_all(
       static_cast<std::uint64_t>(size.QuadPart), contents,
       [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
@@ -585,6 +604,17 @@ void System::carry(std::vector<std::string>&) {
     SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
                     nullptr, nullptr);
   }
+}
+
+FileStatus System::version(FileVersion& now) {
+  Impl& d = *impl_;
+  // The right to read attributes is shared with any hold, the game's too.
+  const UniqueHandle file(CreateFileW(d.target.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return refused(last_error(), d.target);
+  now = version_of(file.get());
+  return std::nullopt;
 }
 
 FileStatus System::replace() {

@@ -54,6 +54,7 @@ struct FileReplacement::Impl {
 
   FaultInjector inject;
   replacement::System system;
+  std::optional<FileVersion> expected;
   std::vector<std::string> cautions;
 };
 
@@ -83,6 +84,8 @@ FileStatus FileReplacement::open() {
                    "Every name for a temporary file beside the data file is taken."};
 }
 
+void FileReplacement::expect(const FileVersion& read) { impl_->expected = read; }
+
 FileStatus FileReplacement::write(std::string_view bytes) {
   return write(std::span<const std::string_view>(&bytes, 1));
 }
@@ -99,6 +102,14 @@ FileStatus FileReplacement::commit() {
   if (FileStatus error = d.system.flush()) return error;
   if (d.fails(WriteStep::carry)) return injected();
   d.system.carry(d.cautions);
+  if (d.expected) {
+    FileVersion now;
+    if (FileStatus error = d.system.version(now)) return error;
+    if (now != *d.expected) {
+      return FileError{FileFault::changing,
+                       "Another program changed the file while Velquist was rewriting it."};
+    }
+  }
   if (d.fails(WriteStep::replace)) return injected();
   return d.system.replace();
 }

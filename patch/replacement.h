@@ -51,6 +51,8 @@ class System {
   // owner) as far as it lets this process; what it refuses leaves the folder's defaults, or less,
   // and where that leaves someone less than before, cautions says so.
   void carry(std::vector<std::string>& cautions);
+  // Which version of the target is there now.
+  FileStatus version(FileVersion& now);
   // Puts the temporary file in the target's place in one step.
   FileStatus replace();
 

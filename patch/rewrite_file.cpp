@@ -15,7 +15,8 @@ bool utf16_text(std::string_view content) {
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
                    FaultInjector inject, Rewritten* done, Deadline until) {
   std::string content;
-  if (FileStatus error = read_whole_file(path, content, until)) {
+  FileVersion read;
+  if (FileStatus error = read_whole_file(path, content, until, &read)) {
     if (error->fault != FileFault::not_found) return error;
     // After a crash the temporary file may be all that is left of the data file.
     for (const std::string& temp : leftover_temporaries(path)) {
@@ -37,6 +38,7 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
   }
   FileReplacement replacement(path, std::move(inject), AccessLists::of_the_system, until);
   if (FileStatus error = replacement.open()) return error;
+  replacement.expect(read);
   FileStatus write_error;
   const auto lines =
       rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
@@ -145,7 +147,14 @@ Refusal refusal_of(std::string_view path, const Places& places) {
 FileStatus rewrite_file(const std::string& path, std::string_view key, std::string_view new_line,
                         FaultInjector inject, Rewritten* done, Deadline until) {
   try {
-    return attempt(path, key, new_line, std::move(inject), done, until);
+    // Another program's write between the read and the replace (a sync client, an editor, the
+    // game) would be undone: what it wrote is read and rewritten once, and a second such write
+    // says that it is still writing.
+    FileStatus status = attempt(path, key, new_line, inject, done, until);
+    if (status && status->fault == FileFault::changing) {
+      status = attempt(path, key, new_line, std::move(inject), done, until);
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
     return FileError{FileFault::other, "There is not enough memory to rewrite the file."};
@@ -199,6 +208,12 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
           "Press the button again and open the game's folder, the one that holds the data "
           "folder.\n\n";
       break;
+    case FileFault::changing:
+      return prompt +
+             "A program is writing it as Velquist reads it: a sync client, an editor, or the "
+             "game. Velquist does not undo what that program wrote. Wait until it is done, or "
+             "close it, and try again.\n\n" +
+             error.note + "Velquist did not change the file.";
     case FileFault::other:
       break;
   }
