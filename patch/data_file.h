@@ -21,6 +21,7 @@ enum class FileFault {
   folder,     // the name is a folder's, not a file's
   no_folder,  // no game folder was chosen, so there was no file to open
   changing,   // another program wrote the file while it was being rewritten, more than once
+  swapped,    // another program's file took the new file's place before it was put in place
   other
 };
 

@@ -284,6 +284,7 @@ struct System::Impl {
   std::string temp;
   const FaultInjector& inject;
   Fd fd;                   // the temporary file, locked until it is in place
+  struct stat written {};  // the temporary file, as it was made
   bool exists = false;
   struct stat original {};
   unsigned granted = 0;  // what this process may do with the old file: 4 read, 2 write, 1 run
@@ -387,6 +388,7 @@ FileStatus System::create(unsigned n, bool& taken) {
   }
   d.fd.adopt(fd.release());
   d.temp = std::move(name);
+  d.written = held;
   return std::nullopt;
 }
 
@@ -509,6 +511,16 @@ FileStatus System::replace() {
   // The file stays open, and so locked, until it is in place.
   if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return refused(errno, d.target);
   d.committed = true;
+  // The rename goes by name: a process that may write the folder can have put a file of its own
+  // under the temporary name since it was made.
+  struct stat placed {};
+  if (::lstat(d.target.c_str(), &placed) != 0 || placed.st_dev != d.written.st_dev ||
+      placed.st_ino != d.written.st_ino) {
+    return FileError{FileFault::swapped,
+                     "Another program put a file of its own in the data file's place while "
+                     "Velquist was writing the new one, so the file now holds what that program "
+                     "wrote, not what Velquist wrote."};
+  }
   // The content is on disk (fsync); the close can report nothing that would change that.
   d.fd.reset();
   // The new content is in place; syncing the folder only makes the rename itself durable sooner.

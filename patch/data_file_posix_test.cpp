@@ -377,5 +377,31 @@ TEST(RewriteOnPosix, ASweepBeforeTheLockCostsTheRewriteNothing) {
   EXPECT_EQ(game.data_entries(), 1u);
 }
 
+// The temporary file is put in place by name: a program that may write the folder can rename a
+// file of its own onto that name first. The press then says what is in the data file's place.
+TEST(RewriteOnPosix, AFileSwappedInUnderTheTemporaryNameIsNotCalledDone) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  game.write("intruder", "not Velquist's\n");
+  const std::string path = path_of(game, "a.dat");
+  const auto swap = [&](WriteStep step) {
+    if (step == WriteStep::replace) {
+      const std::vector<std::string> temporaries = leftover_temporaries(path);
+      EXPECT_EQ(temporaries.size(), 1u);
+      for (const std::string& temporary : temporaries) {
+        EXPECT_EQ(::rename(game.file("intruder").c_str(), temporary.c_str()), 0);
+      }
+    }
+    return false;
+  };
+  const FileStatus error = rewrite_file(path, "STALLION", "STALLION new", swap);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->fault, FileFault::swapped);
+  EXPECT_EQ(game.read("a.dat"), "not Velquist's\n");
+  const std::string prompt = failure_prompt(path, *error);
+  EXPECT_TRUE(prompt.ends_with("The data file is not the one Velquist wrote.")) << prompt;
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
 }  // namespace
 }  // namespace vq

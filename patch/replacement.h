@@ -53,7 +53,8 @@ class System {
   void carry(std::vector<std::string>& cautions);
   // Which version of the target is there now.
   FileStatus version(FileVersion& now);
-  // Puts the temporary file in the target's place in one step.
+  // Puts the temporary file in the target's place in one step, and makes sure that the file now
+  // under the target's name is the one this rewrite wrote.
   FileStatus replace();
 
  private:

@@ -214,6 +214,11 @@ std::string failure_prompt(const std::string& path, const FileError& error) {
              "game. Velquist does not undo what that program wrote. Wait until it is done, or "
              "close it, and try again.\n\n" +
              error.note + "Velquist did not change the file.";
+    case FileFault::swapped:
+      return prompt +
+             "Any account that may write the file's folder can do that. Put back the game's own "
+             "copy of the file, and see who else may write the folder (ls -ld on it).\n\n" +
+             error.note + "The data file is not the one Velquist wrote.";
     case FileFault::other:
       break;
   }
