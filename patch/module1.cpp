@@ -160,6 +160,9 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       }
       return;
     }
+    // Only the question is asked again. A second run of a failed rewrite would find a held
+    // file still held, and after a file was swapped in would rewrite that file with "Done!".
+    break;
   }
   ui_.message_box(failure_prompt(shown, *error), tk::BoxKind::ok_warning, "Error");
 }

@@ -213,6 +213,7 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
       EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
     }
     EXPECT_EQ(rig.asked, 1) << "a set folder is not asked for again";
+    EXPECT_EQ(rig.ui.busy_spans(), 1) << "a failed rewrite is not run again: " << c.what;
   }
 }
 
