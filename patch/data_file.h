@@ -40,6 +40,7 @@ enum class Refusal {
   sticky_folder,    // a sticky folder, where only the file's owner (who) may replace it
   immutable,        // a file marked immutable or append-only
   marked_folder,    // a folder marked append-only or immutable, where no file can be renamed
+  planted_link,     // a link that another account (who) put in a folder it may write
   read_only_mount,  // a file system mounted read-only
   linux_plain       // the file's or the folder's permissions, in a way not told apart above
 };

@@ -235,6 +235,34 @@ FileVersion version_of(const struct stat& st) {
           static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
+// A link at the data file or at its folder that another account may have put there to have a
+// file of this account's rewritten: one is followed only where it belongs to this account or to
+// the owner of the folder it is in (the rule the kernel keeps in sticky folders), or where it
+// leads inside the game's folder. A mod manager's links, made by the player, still work.
+FileStatus planted_link(const std::string& file) {
+  const std::string data = split(file).folder;
+  if (data.size() < 2) return std::nullopt;
+  const std::string data_folder = data.substr(0, data.size() - 1);
+  const std::string game = real_target(folder_of(data_folder));
+  for (const std::string& at : {file, data_folder}) {
+    struct stat link {};
+    struct stat holder {};
+    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) continue;
+    if (::stat(folder_of(at).c_str(), &holder) != 0) continue;
+    const std::string leads_to = real_target(at);
+    if (!posix::link_is_trusted(link.st_uid, holder.st_uid, ::geteuid(),
+                                leads_to.starts_with(game + "/"))) {
+      return FileError{FileFault::access_denied,
+                       at + " is a link to " + leads_to + ", made by " + user_name(link.st_uid) +
+                           " in a folder that belongs to " + user_name(holder.st_uid) + ".",
+                       {},
+                       Refusal::planted_link,
+                       user_name(link.st_uid)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 extern const char folder_separator = '/';
@@ -281,6 +309,7 @@ namespace replacement {
 struct System::Impl {
   Impl(std::string path, const FaultInjector& fault) : target(std::move(path)), inject(fault) {}
   std::string target;  // through any links
+  std::string named;   // as the caller named it, links and all
   std::string temp;
   const FaultInjector& inject;
   Fd fd;                   // the temporary file, locked until it is in place
@@ -294,7 +323,9 @@ struct System::Impl {
 };
 
 System::System(const std::string& path, AccessLists, const FaultInjector& inject, Deadline)
-    : impl_(std::make_unique<Impl>(real_target(native_path(path)), inject)) {}
+    : impl_(std::make_unique<Impl>(real_target(native_path(path)), inject)) {
+  impl_->named = native_path(path);
+}
 
 System::~System() {
   if (!impl_->committed && !impl_->temp.empty()) ::unlink(impl_->temp.c_str());
@@ -303,6 +334,7 @@ System::~System() {
 
 FileStatus System::examine(bool& exists) {
   Impl& d = *impl_;
+  if (FileStatus error = planted_link(d.named)) return error;
   if (::stat(d.target.c_str(), &d.original) != 0) {
     if (errno != ENOENT) return system_error(errno);
     exists = d.exists = false;

@@ -403,5 +403,58 @@ TEST(RewriteOnPosix, AFileSwappedInUnderTheTemporaryNameIsNotCalledDone) {
   EXPECT_EQ(game.data_entries(), 1u);
 }
 
+// A link at the data file or at the data folder is followed where this account or the folder's
+// owner made it, or where it leads inside the game; one that another account put in a folder it
+// may write, to a file elsewhere, is refused and names itself.
+TEST(RewriteOnPosix, FollowsOnlyLinksItsOwnerOrTheFoldersOwnerMadeOrThatStayInTheGame) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another account to own a link";
+  const struct Row {
+    const char* what;
+    bool data_link;     // the link is the data folder, not the file
+    uid_t link_owner;   // the link's
+    uid_t data_owner;   // the data folder's, or the game folder's for a data link
+    bool leads_inside;  // to a file in the game folder
+    bool followed;
+  } rows[] = {
+      {"another's link to a file of mine", false, nobody, 0, false, false},
+      {"another's link to a file of the game", false, nobody, 0, true, true},
+      {"my own link (a mod manager's)", false, 0, 0, false, true},
+      {"the folder owner's link", false, nobody, nobody, false, true},
+      {"another's link in place of the data folder", true, nobody, 0, false, false},
+  };
+  for (const Row& row : rows) {
+    GameFolder game;
+    GameFolder elsewhere("home");
+    const std::string line = "STALLION mine\n";
+    const auto aim =
+        row.leads_inside ? game.data().parent_path() / "real.cfg" : elsewhere.file("handling.cfg");
+    { std::ofstream(aim, std::ios::binary) << line; }
+    std::filesystem::path link = game.file("handling.cfg");
+    std::filesystem::path target = aim;
+    if (row.data_link) {
+      std::filesystem::remove_all(game.data());
+      link = game.data();
+      target = elsewhere.data();
+    }
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), row.link_owner, row.link_owner), 0);
+    ASSERT_EQ(::chown(link.parent_path().c_str(), row.data_owner, row.data_owner), 0);
+    const FileStatus error = rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW");
+    std::ifstream in(aim, std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(!error, row.followed) << row.what;
+    EXPECT_EQ(now, row.followed ? "NEW\r\n" : line) << row.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << row.what;
+    if (error) {
+      EXPECT_EQ(error->refusal, Refusal::planted_link) << row.what;
+      EXPECT_NE(error->reason.find(link.string() + " is a link to " + aim.parent_path().string()),
+                std::string::npos)
+          << error->reason;
+      EXPECT_NE(error->reason.find("made by nobody"), std::string::npos) << error->reason;
+      EXPECT_NE(failure_prompt("x", *error).find("ln -sf"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vq

@@ -118,4 +118,8 @@ Told tell_refusal(const Sight& s) {
   return {Refusal::linux_plain, std::nullopt};
 }
 
+bool link_is_trusted(unsigned link_owner, unsigned folder_owner, unsigned me, bool leads_inside) {
+  return link_owner == me || link_owner == folder_owner || leads_inside;
+}
+
 }  // namespace vq::posix

@@ -63,4 +63,9 @@ struct Told {
 };
 Told tell_refusal(const Sight& sight);
 
+// Whether a link is followed to a file that is to be rewritten: where it belongs to this account
+// (me) or to the owner of the folder it is in, as in a sticky folder, or where it leads inside the
+// game's folder; a link another member of a shared folder put there is not.
+bool link_is_trusted(unsigned link_owner, unsigned folder_owner, unsigned me, bool leads_inside);
+
 }  // namespace vq::posix

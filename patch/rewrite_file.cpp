@@ -106,6 +106,11 @@ std::string refusal_advice(const FileError& error) {
              "writes the new file beside the old one and then puts it in the old one's place, "
              "so that the file is never half written. Clear the folder's mark (sudo chattr -a "
              "-i on the folder) and try again.\n\n";
+    case Refusal::planted_link:
+      return "Anyone who may write that folder can put a link there to have another file "
+             "rewritten, so Velquist follows a link only where you or the folder's owner made it, "
+             "or where it leads inside the game's folder. If the link is meant, make it again as "
+             "yourself (ln -sf), or put the game's own file in its place, and try again.\n\n";
     case Refusal::read_only_mount:
     case Refusal::linux_plain:
       return "The permissions of the file or of its folder do not let this account write it. "
