@@ -35,6 +35,7 @@ enum class Refusal {
   unix_permissions,  // Wine on Linux, which cannot tell: the folder's owner and mode, or a mount
   // Linux itself, told apart by looking at the file and its folder:
   file_mode,        // the file's own mode does not let its owner, this account, write it
+  unreadable,       // the file's mode does not let this account read it (of who, if another's)
   another_owner,    // a file of another account (who) that this one may not write
   closed_folder,    // a folder (of who) that this account may not create files in
   sticky_folder,    // a sticky folder, where only the file's owner (who) may replace it

@@ -165,6 +165,7 @@ posix::Sight look_at(const std::string& file) {
   if (sight.file_exists) {
     sight.file_owner = st.st_uid;
     sight.file_writable = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    sight.file_readable = ::faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0;
     const Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     int flags = 0;
     if (fd.get() >= 0 && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
@@ -181,10 +182,12 @@ posix::Sight look_at(const std::string& file) {
 }
 
 // A refusal of the system's, told by whose permissions stand in the way.
-FileError refused(int code, const std::string& file) {
+FileError refused(int code, const std::string& file, bool reading = false) {
   FileError error = system_error(code);
   if (error.fault != FileFault::access_denied) return error;
-  const posix::Told told = posix::tell_refusal(look_at(file));
+  posix::Sight sight = look_at(file);
+  sight.reading = reading;
+  const posix::Told told = posix::tell_refusal(sight);
   error.refusal = told.refusal;
   if (told.who) error.who = user_name(*told.who);
   return error;
@@ -287,7 +290,7 @@ FileStatus read_whole_file(const std::string& path, std::string& contents, Deadl
   contents.clear();
   const std::string file = native_path(path);
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return refused(errno, file);
+  if (fd.get() < 0) return refused(errno, file, true);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
   if (S_ISDIR(st.st_mode)) return folder_not_file();

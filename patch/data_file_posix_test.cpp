@@ -162,6 +162,9 @@ TEST(RewriteOnPosix, TellsWhosePermissionsStandInTheWay) {
        "root", "may not create files in the file's folder"},
       {"another account's 0666 file in a sticky folder", nobody, 0666, 01777,
        Refusal::sticky_folder, "nobody", "sticky bit"},
+      {"the player's own 0200 file", player, 0200, 0777, Refusal::unreadable, "", "chmod u+r"},
+      {"another account's 0602 file", nobody, 0602, 0777, Refusal::unreadable, "nobody",
+       "do not let this account read it"},
   };
   for (const Row& row : rows) {
     GameFolder game;

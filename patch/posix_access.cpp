@@ -102,6 +102,9 @@ unsigned mode_without_acl(const Access& old) {
 }
 
 Told tell_refusal(const Sight& s) {
+  if (s.reading && s.file_exists && !s.file_readable) {
+    return {Refusal::unreadable, s.file_owner == s.me ? std::nullopt : std::optional(s.file_owner)};
+  }
   if (s.file_exists && s.immutable) return {Refusal::immutable, std::nullopt};
   if (s.file_exists && !s.file_writable) {
     if (s.file_owner == s.me) return {Refusal::file_mode, std::nullopt};

@@ -49,11 +49,13 @@ struct Sight {
   bool file_exists = true;
   unsigned file_owner = 0;
   bool file_writable = true;  // for this process, as the system judges it
-  bool immutable = false;     // marked immutable or append-only
+  bool file_readable = true;
+  bool immutable = false;  // marked immutable or append-only
   unsigned folder_owner = 0;
   bool folder_writable = true;  // this process may create and remove files in it
   bool folder_sticky = false;
-  unsigned me = 0;  // the process's effective user
+  unsigned me = 0;       // the process's effective user
+  bool reading = false;  // the refusal was of reading the file, not of replacing it
 };
 // The refusal, and the account it names where it names one (by user id).
 struct Told {

@@ -77,6 +77,17 @@ std::string refusal_advice(const FileError& error) {
     case Refusal::file_mode:
       return "The file's permissions do not let its owner, this account, write it. Give your "
              "account write access to it (chmod u+w on the file) and try again.\n\n";
+    case Refusal::unreadable:
+      if (error.who.empty()) {
+        return "The file's permissions do not let its owner, this account, read it. Give your "
+               "account read access to it (chmod u+r on the file) and try again.\n\n";
+      }
+      return "The file belongs to " + who +
+             ", and its permissions do not let this account read it. Let this account read it "
+             "(as " +
+             who +
+             ", chmod g+r on the file for a group you share, or ask an administrator), or copy "
+             "the game to a folder of your own, and try again.\n\n";
     case Refusal::another_owner:
       return "The file belongs to " + who +
              ", and its permissions do not let this account write it. Let this account write it "
