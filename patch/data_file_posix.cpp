@@ -212,6 +212,19 @@ std::optional<std::string> attribute(const std::string& file, const char* name) 
   return std::nullopt;
 }
 
+// The value of one extended attribute of an open file; nothing where it has none.
+std::optional<std::string> fd_attribute(int fd, const char* name) {
+  char small[256];
+  const ssize_t got = ::fgetxattr(fd, name, small, sizeof small);
+  if (got < 0) return std::nullopt;
+  return std::string(small, static_cast<std::size_t>(got));
+}
+
+// The access lists that other file systems keep as attributes of their own: NFSv4's, SMB's and
+// ntfs-3g's. They are carried as they are, where the file system lets this process.
+constexpr const char* foreign_acl_attributes[] = {"system.nfs4_acl", "system.cifs_acl",
+                                                  "system.smb3_acl", "system.ntfs_acl"};
+
 // The names of a file's extended attributes; none where the file system keeps none.
 std::vector<std::string> attribute_names(const std::string& file) {
   std::vector<std::string> names;
@@ -468,7 +481,6 @@ void System::carry(std::vector<std::string>& cautions) {
     ::fchmod(fd, 0644);
     return;
   }
-  if (d.fails(WriteStep::carry_access)) return;
   struct stat now {};
   if (::fstat(fd, &now) != 0) return;
   // The group on its own, since a member of it may give it; the owner only a privileged process.
@@ -483,30 +495,55 @@ void System::carry(std::vector<std::string>& cautions) {
   if (!carried.acl) ::fremovexattr(fd, acl_attribute);
   // After the owner: a change of owner drops the set-id bits.
   ::fchmod(fd, carried.mode);
+  const std::string target = quoted(d.target);
   if (carried.acl) {
     const std::string bytes = posix::acl_bytes(*carried.acl);
-    if (::fsetxattr(fd, acl_attribute, bytes.data(), bytes.size(), 0) != 0) {
+    if (d.fails(WriteStep::carry_access) ||
+        ::fsetxattr(fd, acl_attribute, bytes.data(), bytes.size(), 0) != 0) {
       ::fchmod(fd, posix::mode_without_acl(carried));
       cautions.push_back(
           "its access list could not be carried to the new file: the accounts and groups it "
-          "named now have only what the file's group and everyone else have. Set it again with "
-          "setfacl.");
+          "named now have only what the file's group and everyone else have. To set it "
+          "again: setfacl -m " +
+          posix::setfacl_entries(*carried.acl, user_name, group_name) + " " + target);
     }
   }
-  std::string lost;
-  for (const std::string& name : attribute_names(d.target)) {
-    // The access list is carried above; the other system ones are the file system's own.
-    if (name.starts_with("system.")) continue;
+  // The access lists of other file systems are not always listed: they are asked for by name.
+  std::vector<std::string> names = attribute_names(d.target);
+  for (const char* list : foreign_acl_attributes) {
+    if (std::find(names.begin(), names.end(), list) == names.end() && attribute(d.target, list)) {
+      names.push_back(list);
+    }
+  }
+  std::vector<std::string> lost;
+  std::string commands;
+  for (const std::string& name : names) {
+    const bool foreign_acl =
+        std::find(std::begin(foreign_acl_attributes), std::end(foreign_acl_attributes), name) !=
+        std::end(foreign_acl_attributes);
+    // The POSIX list is carried above, and the other system ones are the file system's own. A
+    // hash or signature of the old content would not be true of the new.
+    if ((name.starts_with("system.") && !foreign_acl) || name == "security.ima" ||
+        name == "security.evm") {
+      continue;
+    }
     const std::optional<std::string> value = attribute(d.target, name.c_str());
-    const bool kept = value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
-    // The security labels are the system's to give; a user may lose only what was the user's.
-    if (!kept && name.starts_with("user.")) lost += (lost.empty() ? "" : ", ") + name;
+    if (!value) continue;
+    // A security label the system gave the new file itself may be the old one already.
+    const bool kept = fd_attribute(fd, name.c_str()) == value ||
+                      ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+    if (kept) continue;
+    lost.push_back(name);
+    commands += "\n" + posix::setfattr_command(name, *value, target);
   }
   if (!lost.empty()) {
-    cautions.push_back("its extended attributes " + lost +
-                       " could not be carried to the new file, which does not have them.");
+    std::string names_lost;
+    for (const std::string& name : lost) names_lost += (names_lost.empty() ? "" : ", ") + name;
+    cautions.push_back("its extended attribute" + std::string(lost.size() == 1 ? " " : "s ") +
+                       names_lost + " could not be carried to the new file, which does not have " +
+                       (lost.size() == 1 ? "it" : "them") + ". To set " +
+                       (lost.size() == 1 ? "it" : "them") + " again:" + commands);
   }
-  const std::string target = quoted(d.target);
   if (!owner_kept) {
     cautions.push_back("it now belongs to " + user_name(now.st_uid) + " instead of " +
                        user_name(d.original.st_uid) +

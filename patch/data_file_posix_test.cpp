@@ -292,6 +292,62 @@ TEST(RewriteOnPosix, CarriesTheAccessListAndTheExtendedAttributes) {
   EXPECT_EQ(game.read("a.dat"), "NEW\r\n");
 }
 
+// What the player's process may not set again (a security attribute; a list the file system
+// refuses) is named in a caution with the command that sets it; what a privileged process may,
+// the trusted and security attributes too, is carried.
+TEST(RewriteOnPosix, NamesEveryAttributeAndListItCouldNotCarryWithItsCommand) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may set security attributes";
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  open_to_all(game);
+  const std::string file = game.file("a.dat").string();
+  ASSERT_EQ(::chown(file.c_str(), player, player), 0);
+  if (::setxattr(file.c_str(), "security.vqtest", "label", 5, 0) != 0 ||
+      ::setxattr(file.c_str(), "trusted.vqtest", "kept", 4, 0) != 0 ||
+      ::setxattr(file.c_str(), "user.origin", "mod manager", 11, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no such attributes here";
+  }
+  const std::string command =
+      "sudo setfattr -n security.vqtest -v '\"label\"' '" + path_of(game, "a.dat") + "'";
+  const int verdict = as_player([&] {
+    Rewritten done;
+    if (rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW", {}, &done)) return 1;
+    if (done.cautions.size() != 1) return 2;
+    if (!done.cautions[0].starts_with("its extended attribute security.vqtest could not")) return 3;
+    if (!done.cautions[0].ends_with(command)) return 4;
+    return 0;
+  });
+  if (verdict == unreachable) GTEST_SKIP() << "another account cannot reach " << game.game_path();
+  EXPECT_EQ(verdict, 0);
+  char got[64];
+  EXPECT_EQ(::getxattr(file.c_str(), "user.origin", got, sizeof got), 11);
+  EXPECT_LT(::getxattr(file.c_str(), "security.vqtest", got, sizeof got), 0);
+  // As root, all three go with the file.
+  ASSERT_EQ(::setxattr(file.c_str(), "security.vqtest", "label", 5, 0), 0);
+  ASSERT_EQ(::setxattr(file.c_str(), "trusted.vqtest", "kept", 4, 0), 0);
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path_of(game, "a.dat"), "NEW", "AGAIN", {}, &done));
+  EXPECT_TRUE(done.cautions.empty());
+  for (const char* name : {"security.vqtest", "trusted.vqtest", "user.origin"}) {
+    EXPECT_GT(::getxattr(file.c_str(), name, got, sizeof got), 0) << name;
+  }
+  // A list the file system refuses leaves the command that puts it back.
+  const std::string list = posix::acl_bytes({{posix::acl_user_obj, 6, 0xFFFFFFFF},
+                                             {posix::acl_user, 6, nobody},
+                                             {posix::acl_group_obj, 4, 0xFFFFFFFF},
+                                             {posix::acl_mask, 6, 0xFFFFFFFF},
+                                             {posix::acl_other, 4, 0xFFFFFFFF}});
+  ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0);
+  Rewritten refused;
+  ASSERT_FALSE(rewrite_file(
+      path_of(game, "a.dat"), "AGAIN", "NEW",
+      [](WriteStep step) { return step == WriteStep::carry_access; }, &refused));
+  ASSERT_EQ(refused.cautions.size(), 1u);
+  EXPECT_TRUE(refused.cautions[0].ends_with("To set it again: setfacl -m u:nobody:rw-,m::rw- '" +
+                                            path_of(game, "a.dat") + "'"))
+      << refused.cautions[0];
+}
+
 // A list the folder's default would give a new file is not the old file's.
 TEST(RewriteOnPosix, AFileWithoutAListGetsNoneFromItsFolder) {
   GameFolder game;

@@ -1,5 +1,7 @@
 #include "patch/posix_access.h"
 
+#include <algorithm>
+
 namespace vq::posix {
 
 namespace {
@@ -99,6 +101,53 @@ unsigned mode_without_acl(const Access& old) {
   unsigned group_perm = group != nullptr ? group->perm & 7u : 0u;
   if (mask != nullptr) group_perm &= mask->perm;
   return (mode & ~0070u) | (group_perm << 3);
+}
+
+std::string setfacl_entries(const std::vector<AclEntry>& acl, const NameOf& user,
+                            const NameOf& group) {
+  std::string out;
+  for (const AclEntry& e : acl) {
+    std::string who;
+    if (e.tag == acl_user) {
+      who = "u:" + user(e.id);
+    } else if (e.tag == acl_group) {
+      who = "g:" + group(e.id);
+    } else if (e.tag == acl_mask) {
+      who = "m:";
+    } else {
+      continue;
+    }
+    out += (out.empty() ? "" : ",") + who + ':' + ((e.perm & 4u) != 0 ? 'r' : '-') +
+           ((e.perm & 2u) != 0 ? 'w' : '-') + ((e.perm & 1u) != 0 ? 'x' : '-');
+  }
+  return out;
+}
+
+std::string setfattr_command(std::string_view name, std::string_view value, std::string_view path) {
+  constexpr std::size_t longest_shown = 128;
+  if (value.size() > longest_shown) {
+    return std::string(name) + ": a value of " + std::to_string(value.size()) +
+           " bytes, too long to show here";
+  }
+  // Text within double quotes, where it has no character the shell's single quotes or
+  // setfattr's own escapes would change; any other value in hex.
+  const bool text = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+    return c >= ' ' && c <= '~' && c != '\'' && c != '"' && c != '\\';
+  });
+  std::string shown;
+  if (text) {
+    shown = "'\"" + std::string(value) + "\"'";
+  } else {
+    static constexpr char digits[] = "0123456789abcdef";
+    shown = "0x";
+    for (const char c : value) {
+      const auto byte = static_cast<unsigned char>(c);
+      shown += digits[byte >> 4];
+      shown += digits[byte & 15];
+    }
+  }
+  return std::string(name.starts_with("user.") ? "" : "sudo ") + "setfattr -n " +
+         std::string(name) + " -v " + shown + " " + std::string(path);
 }
 
 Told tell_refusal(const Sight& s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ Access narrowed(Access old, bool owner_kept, bool group_kept, unsigned granted);
 // The mode that grants no more than the access list did, for a new file the list cannot be put
 // on: the group bits are what the owning group had, not the list's mask.
 unsigned mode_without_acl(const Access& old);
+
+// The entries of a list that the mode bits cannot show (named accounts and groups, and the mask),
+// as setfacl -m takes them: "u:ann:rw-,g:staff:r--,m::rw-".
+using NameOf = std::function<std::string(unsigned)>;
+std::string setfacl_entries(const std::vector<AclEntry>& acl, const NameOf& user,
+                            const NameOf& group);
+
+// The command that sets one extended attribute on the file again: its value as text where it is
+// plain text, else in hex; one too long to read in a box is left out, with its size. Attributes
+// outside the user's own namespace need an administrator. path is quoted for the shell already.
+std::string setfattr_command(std::string_view name, std::string_view value, std::string_view path);
 
 // What a refusal to write a file is, from what can be seen of the file and of its folder.
 struct Sight {

@@ -78,6 +78,35 @@ TEST(PosixAccess, AModeForAFileThatCannotHaveTheListGrantsNoMore) {
   EXPECT_EQ(mode_without_acl({0640, std::nullopt}), 0640u);
 }
 
+// What a caution gives to set a lost list or attribute again, as the commands take it.
+TEST(PosixAccess, ALostListOrAttributeIsGivenAsTheCommandThatSetsItAgain) {
+  const std::vector<AclEntry> acl = {{acl_user_obj, 6, 0},  {acl_user, 6, 1001},
+                                     {acl_group_obj, 4, 0}, {acl_group, 5, 20},
+                                     {acl_mask, 7, 0},      {acl_other, 0, 0}};
+  EXPECT_EQ(setfacl_entries(
+                acl, [](unsigned id) { return id == 1001 ? "ann" : "?"; },
+                [](unsigned id) { return id == 20 ? "games" : "?"; }),
+            "u:ann:rw-,g:games:r-x,m::rwx");
+  const std::string path = "'/g/data/a.dat'";
+  const struct {
+    std::string_view name;
+    std::string value;
+    std::string command;
+  } rows[] = {
+      {"user.origin", "mod manager", "setfattr -n user.origin -v '\"mod manager\"' " + path},
+      {"security.selinux", std::string("system_u:object_r:games_t:s0\0", 29),
+       "sudo setfattr -n security.selinux -v "
+       "0x73797374656d5f753a6f626a6563745f723a67616d65735f743a733000 " +
+           path},
+      {"user.q", "it's", "setfattr -n user.q -v 0x69742773 " + path},
+      {"trusted.big", std::string(200, 'x'),
+       "trusted.big: a value of 200 bytes, too long to show here"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(setfattr_command(row.name, row.value, path), row.command) << row.name;
+  }
+}
+
 TEST(PosixAccess, ARefusalIsToldByWhosePermissionsStandInTheWay) {
   constexpr unsigned me = 1000;
   constexpr unsigned ann = 1001;
