@@ -2,6 +2,8 @@
 // after windows.h
 #include <aclapi.h>
 #include <knownfolders.h>
+#include <sddl.h>
+#include <winioctl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "patch/data_file.h"
 #include "patch/replacement.h"
+#include "patch/windows_cautions.h"
 #include "winapi/handle.h"
 #include "winapi/path.h"
 #include "winapi/text.h"
@@ -284,6 +287,104 @@ std::optional<Permissions> permissions_of(HANDLE file) {
   return p;
 }
 
+// An account as the user knows it ("PC\\ann"), or its SID's text where it has no name here.
+std::string account_name(PSID sid) {
+  wchar_t name[256];
+  wchar_t domain[256];
+  DWORD name_size = 256;
+  DWORD domain_size = 256;
+  SID_NAME_USE use{};
+  if (LookupAccountSidW(nullptr, sid, name, &name_size, domain, &domain_size, &use)) {
+    return winapi::narrow(domain_size > 0 ? std::wstring(domain) + L"\\" + name : name);
+  }
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return "an account unknown here";
+  const winapi::LocalMemory owned(text);
+  return winapi::narrow(text);
+}
+
+// The user this process runs as.
+std::string own_account_name() {
+  HANDLE token_handle = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_handle)) return {};
+  const UniqueHandle token(token_handle);
+  alignas(TOKEN_USER) std::byte buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) return {};
+  return account_name(reinterpret_cast<const TOKEN_USER*>(buffer)->User.Sid);
+}
+
+// The accounts that the list's entries of the file's own (not inherited from its folder) name.
+std::vector<std::string> own_entries(PACL dacl) {
+  std::vector<std::string> names;
+  ACL_SIZE_INFORMATION size{};
+  if (dacl == nullptr || !GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) {
+    return names;
+  }
+  for (DWORD i = 0; i < size.AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if ((header->AceFlags & INHERITED_ACE) != 0) continue;
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE && header->AceType != ACCESS_DENIED_ACE_TYPE) {
+      continue;
+    }
+    // An allowed and a denied entry have the same layout.
+    const std::string name = account_name(
+        &const_cast<ACCESS_ALLOWED_ACE*>(static_cast<const ACCESS_ALLOWED_ACE*>(ace))->SidStart);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// Copies the named streams of one file to another (the mark of a download, a mod manager's
+// notes); the names of those that could not be copied.
+std::vector<std::string> copy_streams(const std::wstring& from, const std::wstring& to) {
+  std::vector<std::string> lost;
+  WIN32_FIND_STREAM_DATA data{};
+  const winapi::FindHandle find(FindFirstStreamW(from.c_str(), FindStreamInfoStandard, &data, 0));
+  if (!find.valid()) return lost;
+  do {
+    std::wstring stream = data.cStreamName;  // ":name:$DATA"
+    constexpr std::wstring_view kind = L":$DATA";
+    if (stream == L"::$DATA" || !stream.ends_with(kind)) continue;
+    stream.resize(stream.size() - kind.size());
+    bool copied = false;
+    const UniqueHandle source(CreateFileW((from + stream).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle target(CreateFileW((to + stream).c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (source.valid() && target.valid()) {
+      copied = true;
+      char buffer[65536];
+      for (;;) {
+        DWORD got = 0;
+        DWORD put = 0;
+        if (!ReadFile(source.get(), buffer, sizeof buffer, &got, nullptr)) copied = false;
+        if (!copied || got == 0) break;
+        if (!WriteFile(target.get(), buffer, got, &put, nullptr) || put != got) {
+          copied = false;
+          break;
+        }
+      }
+    }
+    if (!copied) lost.push_back(winapi::narrow(stream.substr(1)));
+  } while (FindNextStreamW(find.get(), &data));
+  return lost;
+}
+
+// Whether the file the handle has open is compressed; nothing where the file system cannot say.
+std::optional<bool> compressed(HANDLE file) {
+  USHORT format = 0;
+  DWORD got = 0;
+  if (!DeviceIoControl(file, FSCTL_GET_COMPRESSION, nullptr, 0, &format, sizeof format, &got,
+                       nullptr)) {
+    return std::nullopt;
+  }
+  return format != COMPRESSION_FORMAT_NONE;
+}
+
 // What a list lets one account (or Everyone) do with a file, as the Unix bits Wine maps it to:
 // 4 read, 2 write, 1 run.
 unsigned unix_bits_of(PACL dacl, PSID who) {
@@ -387,6 +488,8 @@ struct System::Impl {
   bool probed = false;  // the target was open for writing and deleting a moment ago
   bool have_original = false;
   FILE_BASIC_INFO original{};
+  DWORD original_links = 1;
+  std::optional<bool> original_compressed;
   std::optional<Permissions> permissions;  // the original's, for the new file
   bool mode_bits = false;                  // access is kept as Unix mode bits (Wine)
   std::optional<ModeList> made_with;       // under Wine, the new file's list
@@ -453,6 +556,9 @@ FileStatus System::examine(bool& exists) {
   d.target = final_path(probe.get(), d.target);
   d.have_original =
       GetFileInformationByHandleEx(probe.get(), FileBasicInfo, &d.original, sizeof d.original) != 0;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(probe.get(), &info)) d.original_links = info.nNumberOfLinks;
+  d.original_compressed = compressed(probe.get());
   // Read through a handle of its own: the right to read them is not the right to write.
   const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL, d.until);
   if (reader.valid()) d.permissions = permissions_of(reader.get());
@@ -516,8 +622,10 @@ FileStatus System::create(unsigned n, bool& taken) {
     if (rights != 0 && d.fails(WriteStep::access_rights)) {
       SetLastError(ERROR_ACCESS_DENIED);
     } else {
-      d.file = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | rights, 0, &security,
-                                        CREATE_NEW, d.made_attributes(), nullptr));
+      // Read as well as write, which setting its compression wants.
+      d.file =
+          UniqueHandle(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | rights, 0,
+                                   &security, CREATE_NEW, d.made_attributes(), nullptr));
     }
     if (d.file.valid()) {
       d.temp = std::move(name);
@@ -572,9 +680,10 @@ FileStatus System::flush() {
   return std::nullopt;
 }
 
-// ReplaceFileW keeps no more than this either, and says nothing of it.
-void System::carry(std::vector<std::string>&) {
+// What ReplaceFileW keeps, and what it could not keep named in a caution, which it does not give.
+void System::carry(std::vector<std::string>& cautions) {
   Impl& d = *impl_;
+  windows::Losses losses;
   if (d.have_original) {
     // The new file takes the old one's place in every way the user can see: hidden, archive and
     // the time it was made. Times left zero stay as they are. A file system that keeps none of
@@ -587,23 +696,66 @@ void System::carry(std::vector<std::string>&) {
     // with them.
     if (d.mode_bits) info.FileAttributes = 0;
     SetFileInformationByHandle(d.file.get(), FileBasicInfo, &info, sizeof info);
+    FILE_BASIC_INFO now{};
+    if (GetFileInformationByHandleEx(d.file.get(), FileBasicInfo, &now, sizeof now)) {
+      const bool was = (d.original.FileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
+      const bool is = (now.FileAttributes & FILE_ATTRIBUTE_ENCRYPTED) != 0;
+      losses.encrypted = was == is ? windows::State::kept
+                         : was     ? windows::State::lost
+                                   : windows::State::gained;
+    }
+    losses.streams_lost = copy_streams(d.target, d.temp);
+    // A compressed file in a folder that does not compress, or the other way round.
+    if (d.original_compressed && compressed(d.file.get()) != d.original_compressed) {
+      USHORT format = *d.original_compressed ? COMPRESSION_FORMAT_DEFAULT : COMPRESSION_FORMAT_NONE;
+      DWORD got = 0;
+      if (!DeviceIoControl(d.file.get(), FSCTL_SET_COMPRESSION, &format, sizeof format, nullptr, 0,
+                           &got, nullptr)) {
+        losses.compressed = *d.original_compressed ? windows::State::lost : windows::State::gained;
+      }
+    }
   }
-  if (!d.may_set_dacl) return;
+  losses.other_names = d.original_links > 1 ? d.original_links - 1 : 0;
+  const auto told = [&] {
+    const std::vector<std::string> more =
+        windows::cautions_of(losses, winapi::narrow(winapi::plain_path(d.target)));
+    cautions.insert(cautions.end(), more.begin(), more.end());
+  };
+  // Under Wine the list was given as the file was made, as mode bits.
+  if (!d.permissions || d.mode_bits) return told();
+  Permissions& p = *d.permissions;
+  const auto owner_lost = [&] {
+    losses.owner_now = own_account_name();
+    losses.owner_was = account_name(p.owner);
+  };
+  if (!d.may_set_dacl) {
+    // The right to give the list was refused as the file was made.
+    losses.list_names = own_entries(p.dacl);
+    losses.list_lost = p.dacl_protected || !losses.list_names.empty();
+    if (p.owner_is_someone_else) owner_lost();
+    return told();
+  }
   // As ReplaceFileW keeps them: whoever could read or write the old file can the new one.
   // Inherited entries come from the folder again, which is the same one. A list or an owner that
   // cannot be carried leaves the new file with what its folder gives, as ReplaceFileW does: the
   // content is what the player asked for, and it is written.
-  Permissions& p = *d.permissions;
   const SECURITY_INFORMATION dacl =
       DACL_SECURITY_INFORMATION | (p.dacl_protected ? PROTECTED_DACL_SECURITY_INFORMATION
                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
   const bool carried = !d.fails(WriteStep::carry_access) &&
                        SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr, p.dacl,
                                        nullptr) == ERROR_SUCCESS;
-  if (carried && d.may_set_owner) {
-    SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
-                    nullptr, nullptr);
+  if (!carried) {
+    losses.list_names = own_entries(p.dacl);
+    losses.list_lost = p.dacl_protected || !losses.list_names.empty();
   }
+  if (p.owner_is_someone_else &&
+      (!carried || !d.may_set_owner ||
+       SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, p.owner, nullptr,
+                       nullptr, nullptr) != ERROR_SUCCESS)) {
+    owner_lost();
+  }
+  told();
 }
 
 FileStatus System::version(FileVersion& now) {

@@ -281,10 +281,8 @@ DWORD everyones_rights(const std::wstring& file) {
 
 // A player who gave their account write access to the data files keeps it: as ReplaceFileW
 // does, the new file takes the old one's access list.
-TEST(RewriteOnWindows, KeepsTheFilesAccessList) {
-  GameFolder game;
-  game.write("handling.cfg", "STALLION stock\r\n");
-  const std::wstring file = game.file("handling.cfg").wstring();
+// Gives the file a protected list of its own that lets Everyone do anything with it.
+void give_everyone_a_list_of_its_own(const std::wstring& file) {
   EXPLICIT_ACCESSW full{};
   full.grfAccessPermissions = FILE_ALL_ACCESS;
   full.grfAccessMode = SET_ACCESS;
@@ -305,6 +303,13 @@ TEST(RewriteOnWindows, KeepsTheFilesAccessList) {
                                   nullptr, nullptr, acl, nullptr),
             static_cast<DWORD>(ERROR_SUCCESS));
   FreeSid(everyone);
+}
+
+TEST(RewriteOnWindows, KeepsTheFilesAccessList) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const std::wstring file = game.file("handling.cfg").wstring();
+  ASSERT_NO_FATAL_FAILURE(give_everyone_a_list_of_its_own(file));
   // What the system kept of it (Wine keeps no right to change the list or the owner).
   const DWORD before = everyones_rights(file);
   if ((before & FILE_GENERIC_WRITE) != FILE_GENERIC_WRITE) {
@@ -521,6 +526,67 @@ TEST(RewriteOnWindows, ACopyInTheVirtualStoreIsNamedAfterDone) {
   EXPECT_EQ(game.read("handling.cfg"), m.han_line + "\r\n");
   std::ifstream in(copy, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "STALLION old copy\r\n");
+}
+
+// What the new file could not keep is said: a list of its own the file system refused, and
+// another name of the file, which keeps the old content.
+TEST(RewriteOnWindows, SaysWhatTheNewFileCouldNotKeep) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const std::wstring file = game.file("handling.cfg").wstring();
+  ASSERT_NO_FATAL_FAILURE(give_everyone_a_list_of_its_own(file));
+  FileReplacement refused(
+      path_of(game, "handling.cfg"), [](WriteStep step) { return step == WriteStep::carry_access; },
+      AccessLists::kept);
+  ASSERT_FALSE(refused.open());
+  ASSERT_FALSE(refused.write("STALLION mod\r\n"));
+  ASSERT_FALSE(refused.commit());
+  ASSERT_EQ(refused.cautions().size(), 1u);
+  EXPECT_NE(refused.cautions()[0].find("access list could not be carried"), std::string::npos);
+  EXPECT_NE(refused.cautions()[0].find("Everyone"), std::string::npos) << refused.cautions()[0];
+
+  ASSERT_TRUE(CreateHardLinkW(game.file("staged.cfg").c_str(), file.c_str(), nullptr));
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW", {}, &done));
+  ASSERT_EQ(done.cautions.size(), 1u);
+  EXPECT_NE(done.cautions[0].find("1 other name"), std::string::npos) << done.cautions[0];
+  EXPECT_NE(done.cautions[0].find("mklink /H"), std::string::npos) << done.cautions[0];
+  EXPECT_EQ(game.read("staged.cfg"), "STALLION mod\r\n");
+}
+
+// The mark of a download and a mod manager's notes go with the file.
+TEST(RewriteOnWindows, ANamedStreamGoesWithTheFile) {
+  GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  const std::wstring file = game.file("handling.cfg").wstring();
+  {
+    const winapi::UniqueHandle stream(CreateFileW((file + L":notes").c_str(), GENERIC_WRITE, 0,
+                                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                  nullptr));
+    if (!stream.valid()) GTEST_SKIP() << "this file system keeps no named streams";
+    DWORD put = 0;
+    ASSERT_TRUE(WriteFile(stream.get(), "kept", 4, &put, nullptr));
+  }
+  // Wine makes a file of that name beside it instead.
+  WIN32_FIND_STREAM_DATA found{};
+  const winapi::FindHandle streams(
+      FindFirstStreamW(file.c_str(), FindStreamInfoStandard, &found, 0));
+  bool listed = false;
+  for (bool more = streams.valid(); more; more = FindNextStreamW(streams.get(), &found)) {
+    listed = listed || std::wstring(found.cStreamName) == L":notes:$DATA";
+  }
+  if (!listed) GTEST_SKIP() << "this file system keeps no named streams";
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path_of(game, "handling.cfg"), "STALLION", "NEW", {}, &done));
+  EXPECT_TRUE(done.cautions.empty());
+  const winapi::UniqueHandle notes(CreateFileW((file + L":notes").c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  char got[8] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(notes.valid());
+  ASSERT_TRUE(ReadFile(notes.get(), got, sizeof got, &read, nullptr));
+  EXPECT_EQ(std::string(got, read), "kept");
 }
 
 }  // namespace
