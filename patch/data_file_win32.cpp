@@ -3,8 +3,8 @@
 #include <aclapi.h>
 #include <knownfolders.h>
 #include <sddl.h>
-#include <winioctl.h>
 #include <shlobj.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <array>
@@ -428,6 +428,7 @@ SidBuffer well_known_sid(WELL_KNOWN_SID_TYPE type) {
 struct ModeList {
   std::vector<std::byte> acl;
   bool owner_apart = false;  // the list's owner and its entry are the null SID's
+  windows::WineMode mode;    // what the file's mode comes out as
 };
 
 std::optional<ModeList> as_mode_bits(PACL dacl, PSID owner, std::optional<unsigned> umask) {
@@ -448,8 +449,8 @@ std::optional<ModeList> as_mode_bits(PACL dacl, PSID owner, std::optional<unsign
   SidBuffer everyone = well_known_sid(WinWorldSid);
   const unsigned owner_bits = owner != nullptr ? unix_bits_of(acl, owner) : 0;
   const unsigned everyone_bits = unix_bits_of(acl, everyone.data());
-  const bool umask_keeps_group_write = !umask || (*umask & 020) == 0;
-  if ((owner_bits & 2) == 0 || (everyone_bits & 2) != 0 || !umask_keeps_group_write) return list;
+  list.mode = windows::wine_mode(owner_bits, everyone_bits, umask.value_or(0));
+  if (!list.mode.owner_apart) return list;
   // The same entries, the owner's given to the null SID.
   SidBuffer null_sid = well_known_sid(WinNullSid);
   std::vector<std::byte> apart(list.acl.size() + SECURITY_MAX_SID_SIZE);
@@ -469,7 +470,7 @@ std::optional<ModeList> as_mode_bits(PACL dacl, PSID owner, std::optional<unsign
                            : AddAccessDeniedAce(out, ACL_REVISION, entry->Mask, sid);
     if (!added) return list;
   }
-  return ModeList{std::move(apart), true};
+  return ModeList{std::move(apart), true, list.mode};
 }
 
 }  // namespace
@@ -722,6 +723,12 @@ void System::carry(std::vector<std::string>& cautions) {
     cautions.insert(cautions.end(), more.begin(), more.end());
   };
   // Under Wine the list was given as the file was made, as mode bits.
+  if (d.made_with) {
+    if (const std::optional<std::string> unix_file = winapi::unix_path(d.target)) {
+      const std::vector<std::string> more = windows::mode_cautions(d.made_with->mode, *unix_file);
+      cautions.insert(cautions.end(), more.begin(), more.end());
+    }
+  }
   if (!d.permissions || d.mode_bits) return told();
   Permissions& p = *d.permissions;
   const auto owner_lost = [&] {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -466,8 +467,13 @@ TEST(RewriteUnderWine, RewritesTheFilesOfEachMode) {
   int rewritten = 0;
   do {
     const std::string path = winapi::narrow(folder) + "\\" + winapi::narrow(found.cFileName);
-    const FileStatus error = rewrite_file(path, "STALLION", "STALLION mod");
+    Rewritten done;
+    const FileStatus error = rewrite_file(path, "STALLION", "STALLION mod", {}, &done);
     EXPECT_FALSE(error) << path << ": " << (error ? error->reason : "");
+    // For the script, which knows the modes.
+    for (const std::string& caution : done.cautions) {
+      std::printf("caution %s: %s\n", winapi::narrow(found.cFileName).c_str(), caution.c_str());
+    }
     ++rewritten;
   } while (FindNextFileW(search.get(), &found));
   EXPECT_GT(rewritten, 0);

@@ -12,6 +12,67 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
+WineMode wine_mode(unsigned owner_bits, unsigned everyone_bits, unsigned umask) {
+  owner_bits &= 6u;  // a data file is not a program
+  everyone_bits &= 6u;
+  const unsigned group_mask = (umask >> 3) & 7u;
+  WineMode out;
+  out.owner_apart = (owner_bits & ~everyone_bits & ~group_mask) != 0;
+  const unsigned group = out.owner_apart ? everyone_bits : owner_bits;
+  out.mode = ((owner_bits << 6) | (group << 3) | everyone_bits) & ~umask & 0777u;
+  // Where the group's bits can be seen at all: at least Everyone's, as far as Wine shows them.
+  out.taken = ((owner_bits << 6) | (everyone_bits << 3) | everyone_bits) & umask & 0777u;
+  if (out.owner_apart) {
+    out.group_given = group & ~group_mask;
+    out.group_unseen = owner_bits & ~everyone_bits & ~group_mask;
+  }
+  return out;
+}
+
+namespace {
+
+std::string rwx(unsigned bits) {
+  return std::string((bits & 4u) != 0 ? "r" : "") + ((bits & 2u) != 0 ? "w" : "") +
+         ((bits & 1u) != 0 ? "x" : "");
+}
+
+std::string octal(unsigned mode) {
+  std::string out;
+  for (int shift = 9; shift >= 0; shift -= 3)
+    out += static_cast<char>('0' + ((mode >> shift) & 7u));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> mode_cautions(const WineMode& m, std::string_view unix_path) {
+  std::vector<std::string> out;
+  const std::string quoted = "'" + std::string(unix_path) + "'";
+  if (m.taken != 0) {
+    std::string classes;
+    const auto add = [&](char letter, unsigned bits) {
+      if (bits == 0) return;
+      classes += std::string(classes.empty() ? "" : ",") + letter + "+" + rwx(bits);
+    };
+    add('u', (m.taken >> 6) & 7u);
+    add('g', (m.taken >> 3) & 7u);
+    add('o', m.taken & 7u);
+    out.push_back("its mode is now " + octal(m.mode) +
+                  ", less than before: Wine makes new files under the umask of the session, which "
+                  "takes those bits. To give them back: chmod " +
+                  classes + " " + quoted);
+  }
+  if (m.group_unseen != 0) {
+    out.push_back(
+        "its group now has only what everyone else has" +
+        (m.group_given == 0 ? std::string(" (nothing)") : " (" + rwx(m.group_given) + ")") +
+        ": Wine does not show a program a file's group permissions, and Velquist gives "
+        "the group no more than it can see it had. If the group had more: chmod g+" +
+        rwx(m.group_unseen) + " " + quoted);
+  }
+  return out;
+}
+
 std::vector<std::string> cautions_of(const Losses& l, std::string_view path) {
   std::vector<std::string> out;
   const std::string quoted = "\"" + std::string(path) + "\"";

@@ -23,6 +23,25 @@ struct Losses {
   State encrypted = State::kept;
 };
 
+// The mode a file made under Wine gets from the access list it is made with, which Wine keeps as
+// mode bits: what the old file's list showed the owner (owner_bits) and Everyone, as 4 read,
+// 2 write, 1 run, and the umask Wine's server makes files under. Wine shows a program no group
+// bits, so the group is given no bit that Everyone lacked: where the owner's entry would give
+// the group its bits, the list names the null SID as the owner instead (owner_apart), whose
+// entry Wine gives the owner alone.
+struct WineMode {
+  bool owner_apart = false;
+  unsigned mode = 0;
+  unsigned taken = 0;         // bits of the old mode, as far as it showed, that the umask takes
+  unsigned group_given = 0;   // what the group now has, where it may have had more (the owner's)
+  unsigned group_unseen = 0;  // the bits the group may have had that it no longer has
+};
+WineMode wine_mode(unsigned owner_bits, unsigned everyone_bits, unsigned umask);
+
+// What a file made under Wine may have lost of its old mode, with the chmod that gives it back;
+// nothing where it kept all that could be seen. unix_path is the file's path on the Unix side.
+std::vector<std::string> mode_cautions(const WineMode& mode, std::string_view unix_path);
+
 // Each loss in plain words with what puts it back, to follow "was rewritten, but"; path as the
 // user would type it.
 std::vector<std::string> cautions_of(const Losses& losses, std::string_view path);

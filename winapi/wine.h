@@ -49,4 +49,18 @@ inline std::optional<unsigned> wine_umask() {
   return umask & 0777;
 }
 
+// Where a file is on the Unix side under Wine ("/home/p/Games/SA/data/handling.cfg"); nothing
+// where this is not Wine or the file has no Unix path.
+inline std::optional<std::string> unix_path(const std::wstring& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (to_unix == nullptr) return std::nullopt;
+  char* name = to_unix(path.c_str());
+  if (name == nullptr) return std::nullopt;
+  std::string out = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
 }  // namespace winapi
