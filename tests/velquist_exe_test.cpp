@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "patch/module1.h"
@@ -12,6 +14,7 @@
 #include "toolkit/headless/headless.h"
 #include "toolkit/win32/test_driver.h"
 #include "version.h"
+#include "winapi/handle.h"
 
 namespace vq {
 namespace {
@@ -466,6 +469,65 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
 }
 
 // Presses Install in a data file's frame, as the first step towards the folder dialog.
+void press_install(HWND main, const std::wstring& frame_caption);
+
+// A file the running game holds is reported after one wait of the press, whether the folder is
+// chosen in that press or was before: a game that lets go 3.5 s after Confirm, before two waits
+// of 2 s would end, still gets the error box, and so does the next press. The times from the
+// press to the box are kept with the results.
+TEST(VelquistExe, AHeldFileIsReportedAfterOneWaitOnTheFirstPressAsOnTheNext) {
+  testing::GameFolder game;
+  game.write("handling.cfg", "STALLION stock\r\n");
+  // The game runs before Velquist starts, and shares reading, as the game does, and nothing else.
+  std::optional<winapi::UniqueHandle> running_game(
+      CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(running_game->valid());
+  Running app(program_in(game.data().parent_path()));
+  ASSERT_TRUE(app.started());
+  const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
+  ASSERT_NE(main, nullptr);
+  press_install(main, L"handling.cfg");
+  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  ASSERT_NE(dialog, nullptr);
+  const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  for (const bool first : {true, false}) {
+    const char* const press = first ? "first press" : "next press";
+    BoxAnswerer error(L"Error", IDOK);
+    BoxAnswerer done(L"Done!", IDOK);
+    const auto pressed = std::chrono::steady_clock::now();
+    if (first) {
+      PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+    } else {
+      press_install(main, L"handling.cfg");
+    }
+    while (error.answered() == 0 && done.answered() == 0 &&
+           std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(3500)) {
+      Sleep(20);
+    }
+    ::testing::Test::RecordProperty(
+        first ? "first_press_ms" : "next_press_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - pressed)
+                             .count()));
+    running_game.reset();
+    for (int i = 0; i < 100 && error.answered() == 0 && done.answered() == 0; ++i) Sleep(50);
+    EXPECT_EQ(error.answered(), 1) << press;
+    EXPECT_EQ(done.answered(), 0) << press;
+    EXPECT_NE(error.prompt().find(L"Close the game"), std::wstring::npos)
+        << press << ": " << testing::utf8(error.prompt());
+    running_game.emplace(CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr));
+    ASSERT_TRUE(running_game->valid());
+  }
+  running_game.reset();
+  EXPECT_EQ(game.read("handling.cfg"), "STALLION stock\r\n");
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app.ended_with(5000), 0);
+}
+
 void press_install(HWND main, const std::wstring& frame_caption) {
   SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
   for (const HWND b : wait_for_shown(main, L"Install", 4)) {
