@@ -100,8 +100,31 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
+// The bytes of a whole file, in memory that is not filled before the file is read into it: for
+// a large file, a pass over all of it less.
+class FileBytes {
+ public:
+  std::string_view view() const { return {data_.get(), size_}; }
+  // Room for at least n bytes, keeping those there; the rest of it is not filled.
+  char* make_room(std::size_t n);
+  std::size_t room() const { return room_; }
+  void resize(std::size_t n) { size_ = n; }  // n is at most room()
+  void clear() {
+    data_.reset();
+    size_ = room_ = 0;
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
+
 // Paths are UTF-8, in this system's own form: nothing in them is translated. Where version is
 // given, it says which version of the file was read.
+FileStatus read_whole_file(const std::string& path, FileBytes& contents,
+                           Deadline until = wait_budget(), FileVersion* version = nullptr);
+// The same, as a string.
 FileStatus read_whole_file(const std::string& path, std::string& contents,
                            Deadline until = wait_budget(), FileVersion* version = nullptr);
 

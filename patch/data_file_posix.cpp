@@ -298,7 +298,7 @@ FileError system_error(int code) {
           code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline,
+FileStatus read_whole_file(const std::string& path, FileBytes& contents, Deadline,
                            FileVersion* version) {
   contents.clear();
   const std::string file = native_path(path);

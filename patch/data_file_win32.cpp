@@ -216,7 +216,7 @@ FileError system_error(int code) {
   return {fault, winapi::system_reason(static_cast<DWORD>(code))};
 }
 
-FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline until,
+FileStatus read_whole_file(const std::string& path, FileBytes& contents, Deadline until,
                            FileVersion* version) {
   contents.clear();
   const std::wstring name = long_path(widen(path));

@@ -1,5 +1,7 @@
 #include "patch/replacement.h"
 
+#include <cstring>
+
 namespace vq {
 
 namespace replacement {
@@ -21,14 +23,16 @@ bool is_temporary_of(std::string_view entry, std::string_view target_name) {
          entry.substr(target_name.size()).starts_with(temp_mark) && entry.ends_with(temp_end);
 }
 
-FileStatus read_all(std::uint64_t size_hint, std::string& contents, const ReadSome& read_some) {
+FileStatus read_all(std::uint64_t size_hint, FileBytes& contents, const ReadSome& read_some) {
+  contents.clear();
   // One byte more than the size, so that meeting the end needs no second allocation.
-  contents.resize(static_cast<std::size_t>(size_hint) + 1);
+  char* data = contents.make_room(static_cast<std::size_t>(size_hint) + 1);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == contents.size()) contents.resize(contents.size() + 65536);
+    // The file grew meanwhile.
+    if (filled == contents.room()) data = contents.make_room(contents.room() + (1u << 20));
     std::size_t got = 0;
-    if (FileStatus error = read_some(contents.data() + filled, contents.size() - filled, got)) {
+    if (FileStatus error = read_some(data + filled, contents.room() - filled, got)) {
       contents.clear();
       return error;
     }
@@ -40,6 +44,24 @@ FileStatus read_all(std::uint64_t size_hint, std::string& contents, const ReadSo
 }
 
 }  // namespace replacement
+
+char* FileBytes::make_room(std::size_t n) {
+  if (n > room_) {
+    std::unique_ptr<char[]> more = std::make_unique_for_overwrite<char[]>(n);
+    if (size_ > 0) std::memcpy(more.get(), data_.get(), size_);
+    data_ = std::move(more);
+    room_ = n;
+  }
+  return data_.get();
+}
+
+FileStatus read_whole_file(const std::string& path, std::string& contents, Deadline until,
+                           FileVersion* version) {
+  FileBytes bytes;
+  FileStatus status = read_whole_file(path, bytes, until, version);
+  contents.assign(bytes.view());
+  return status;
+}
 
 namespace {
 

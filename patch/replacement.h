@@ -23,7 +23,7 @@ inline constexpr unsigned names_to_try = 100;
 // Reads a whole file of about size_hint bytes through read_some, which puts up to want bytes at
 // where and tells how many it got, none at the end.
 using ReadSome = std::function<FileStatus(char* where, std::size_t want, std::size_t& got)>;
-FileStatus read_all(std::uint64_t size_hint, std::string& contents, const ReadSome& read_some);
+FileStatus read_all(std::uint64_t size_hint, FileBytes& contents, const ReadSome& read_some);
 
 // The system's side of one replacement of a file: one realisation per platform.
 class System {

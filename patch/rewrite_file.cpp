@@ -14,9 +14,9 @@ bool utf16_text(std::string_view content) {
 
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
                    FaultInjector inject, Rewritten* done, Deadline until) {
-  std::string content;
+  FileBytes bytes;
   FileVersion read;
-  if (FileStatus error = read_whole_file(path, content, until, &read)) {
+  if (FileStatus error = read_whole_file(path, bytes, until, &read)) {
     if (error->fault != FileFault::not_found) return error;
     // After a crash the temporary file may be all that is left of the data file.
     for (const std::string& temp : leftover_temporaries(path)) {
@@ -26,6 +26,7 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
     }
     return error;
   }
+  const std::string_view content = bytes.view();
   if (utf16_text(content)) {
     return FileError{FileFault::utf16,
                      "The file is stored as UTF-16 text, which the game does not read."};
