@@ -100,6 +100,42 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
 
 // Short lines, line ends put right and replaced lines are joined, so that one call to the system
 // writes a block of them.
+// Files of CR LF ends only, as the game ships them, take a path that looks only for the key's
+// lines: key lines first, last, side by side, across every sixteen-byte boundary, and lines that
+// share only the key's first bytes.
+TEST(RewriteLines, AgreesWithThePlainReadingOnFilesOfCrLfEndsOnly) {
+  std::mt19937 random(20270103);
+  const std::string pieces[] = {"st",
+                                "stallion",
+                                "stallio",
+                                "x",
+                                " ",
+                                "\xFF",
+                                std::string(1, '\0'),
+                                "stallion, 1",
+                                std::string(15, 'a'),
+                                std::string(17, 'b'),
+                                ""};
+  for (int round = 0; round < 3000; ++round) {
+    std::string content;
+    const int lines = static_cast<int>(random() % 12);
+    for (int i = 0; i < lines; ++i) {
+      for (int p = static_cast<int>(random() % 3); p >= 0; --p) {
+        content += pieces[random() % std::size(pieces)];
+      }
+      if (i + 1 < lines || random() % 2 == 0) content += "\r\n";
+    }
+    const std::size_t chunk = 1 + random() % 64;
+    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
+              testing::reference_rewrite(content, "stallion", "NEW"))
+        << "round " << round;
+    const auto replaced = rewrite_lines(content, "stallion", "NEW",
+                                        [](std::span<const std::string_view>) { return true; });
+    ASSERT_EQ(has_line_beginning_with(content, "stallion"), replaced.value_or(0) > 0)
+        << "round " << round;
+  }
+}
+
 TEST(RewriteLines, HandsOutWholeBlocksOfFewPieces) {
   std::string content;
   for (int i = 0; i < 20000; ++i) {
