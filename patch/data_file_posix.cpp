@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -222,6 +223,11 @@ std::optional<std::string> fd_attribute(int fd, const char* name) {
 
 // The access lists that other file systems keep as attributes of their own: NFSv4's, SMB's and
 // ntfs-3g's. They are carried as they are, where the file system lets this process.
+// Where they live: NFS, SMB (the kernel's two clients) and FUSE, which ntfs-3g runs on.
+constexpr long nfs_magic = 0x6969;
+constexpr long smb2_magic = 0xFE534D42;
+constexpr long cifs_magic = 0xFF534D42;
+constexpr long fuse_magic = 0x65735546;
 constexpr const char* foreign_acl_attributes[] = {"system.nfs4_acl", "system.cifs_acl",
                                                   "system.smb3_acl", "system.ntfs_acl"};
 
@@ -492,7 +498,10 @@ void System::carry(std::vector<std::string>& cautions) {
   if (const auto bytes = attribute(d.target, acl_attribute)) old.acl = posix::parse_acl(*bytes);
   const posix::Access carried = posix::narrowed(old, owner_kept, group_kept, d.granted);
   // A list that the folder's default gave the new file is not the old file's.
-  if (!carried.acl) ::fremovexattr(fd, acl_attribute);
+  // Asked first: a removal of none is still a change of the inode, written to the journal.
+  if (!carried.acl && ::fgetxattr(fd, acl_attribute, nullptr, 0) >= 0) {
+    ::fremovexattr(fd, acl_attribute);
+  }
   // After the owner: a change of owner drops the set-id bits.
   ::fchmod(fd, carried.mode);
   const std::string target = quoted(d.target);
@@ -508,10 +517,16 @@ void System::carry(std::vector<std::string>& cautions) {
           posix::setfacl_entries(*carried.acl, user_name, group_name) + " " + target);
     }
   }
-  // The access lists of other file systems are not always listed: they are asked for by name.
+  // The access lists of other file systems are not always listed: there they are asked for by
+  // name.
   std::vector<std::string> names = attribute_names(d.target);
+  struct statfs where {};
+  const bool foreign =
+      ::fstatfs(fd, &where) == 0 && (where.f_type == nfs_magic || where.f_type == smb2_magic ||
+                                     where.f_type == cifs_magic || where.f_type == fuse_magic);
   for (const char* list : foreign_acl_attributes) {
-    if (std::find(names.begin(), names.end(), list) == names.end() && attribute(d.target, list)) {
+    if (foreign && std::find(names.begin(), names.end(), list) == names.end() &&
+        attribute(d.target, list)) {
       names.push_back(list);
     }
   }
