@@ -176,6 +176,15 @@ class FileReplacement {
   // The pieces one after another, in as few calls to the system as it allows.
   FileStatus write(std::span<const std::string_view> pieces);
   FileStatus commit();
+  // After a commit where the version was expected: another program's write that came in the
+  // moment between the last look at the file and the replace went to the old file, which the
+  // replace took from the folder. Where one did, what that file holds now, and the version of
+  // the new file now in its place, to make the rewrite again from; nothing otherwise.
+  struct LateWrite {
+    FileBytes content;
+    FileVersion placed;
+  };
+  std::optional<LateWrite> late_write();
   // After a commit, what the new file could not keep of the old one (its owner, its group, its
   // other names), each in plain words with what puts it back; nothing where it kept everything.
   const std::vector<std::string>& cautions() const;

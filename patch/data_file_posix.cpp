@@ -336,6 +336,8 @@ struct System::Impl {
   const FaultInjector& inject;
   Fd fd;                   // the temporary file, locked until it is in place
   struct stat written {};  // the temporary file, as it was made
+  struct stat placed {};   // the new file, once in place
+  Fd old;                  // the old file, to see a write to it that came as it was replaced
   bool exists = false;
   struct stat original {};
   unsigned granted = 0;  // what this process may do with the old file: 4 read, 2 write, 1 run
@@ -363,6 +365,7 @@ FileStatus System::examine(bool& exists) {
     return std::nullopt;
   }
   exists = d.exists = true;
+  d.old.adopt(::open(d.target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   // In a folder marked append-only a file can be made but neither renamed nor removed, and in
   // an immutable one not even made: looked at before any file is made, so that none is left.
   {
@@ -593,6 +596,32 @@ FileStatus System::version(FileVersion& now) {
   return std::nullopt;
 }
 
+bool System::late_write(const FileVersion& read, FileBytes& content, FileVersion& placed) {
+  Impl& d = *impl_;
+  struct stat now {};
+  // Never read before: it is read from its start.
+  if (!d.committed || d.old.get() < 0 || ::fstat(d.old.get(), &now) != 0) return false;
+  // The replace itself changes the old file's status (its link count), not its content.
+  const FileVersion old = version_of(now);
+  if (old.volume != read.volume || old.id != read.id ||
+      (old.size == read.size && old.written == read.written)) {
+    return false;
+  }
+  const FileStatus error = replacement::read_all(
+      old.size, content, [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
+        for (;;) {
+          const ssize_t n = ::read(d.old.get(), where, want);
+          if (n < 0 && errno == EINTR) continue;
+          if (n < 0) return system_error(errno);
+          got = static_cast<std::size_t>(n);
+          return std::nullopt;
+        }
+      });
+  if (error) return false;
+  placed = version_of(d.placed);
+  return true;
+}
+
 FileStatus System::replace() {
   Impl& d = *impl_;
   // The file stays open, and so locked, until it is in place.
@@ -600,7 +629,7 @@ FileStatus System::replace() {
   d.committed = true;
   // The rename goes by name: a process that may write the folder can have put a file of its own
   // under the temporary name since it was made.
-  struct stat placed {};
+  struct stat& placed = d.placed;
   if (::lstat(d.target.c_str(), &placed) != 0 || placed.st_dev != d.written.st_dev ||
       placed.st_ino != d.written.st_ino) {
     return FileError{FileFault::swapped,

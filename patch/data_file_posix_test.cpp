@@ -462,6 +462,28 @@ TEST(RewriteOnPosix, AFileSwappedInUnderTheTemporaryNameIsNotCalledDone) {
   EXPECT_EQ(game.data_entries(), 1u);
 }
 
+// Another program writes the old file in the very moment between the last look at it and the
+// replace, as a game appending in place would: its write is not lost, since the rewrite is made
+// again from what the old file holds then.
+TEST(RewriteOnPosix, AWriteInTheMomentOfTheReplaceIsNotLost) {
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  const std::string path = path_of(game, "a.dat");
+  int writes = 0;
+  const auto game_appends = [&](WriteStep step) {
+    if (step == WriteStep::replace && writes++ == 0) {
+      std::ofstream(game.file("a.dat"), std::ios::binary | std::ios::app)
+          << "STALLION appended\r\nlast\r\n";
+    }
+    return false;
+  };
+  Rewritten done;
+  ASSERT_FALSE(rewrite_file(path, "STALLION", "STALLION mine", game_appends, &done));
+  EXPECT_EQ(game.read("a.dat"), "STALLION mine\r\nSTALLION mine\r\nlast\r\n");
+  EXPECT_EQ(done.replaced, 2u);
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
 // A link at the data file or at the data folder is followed where this account or the folder's
 // owner made it, or where it leads inside the game; one that another account put in a folder it
 // may write, to a file elsewhere, is refused and names itself.

@@ -776,6 +776,8 @@ FileStatus System::version(FileVersion& now) {
   return std::nullopt;
 }
 
+bool System::late_write(const FileVersion&, FileBytes&, FileVersion&) { return false; }
+
 FileStatus System::replace() {
   Impl& d = *impl_;
   DWORD pause = 10;

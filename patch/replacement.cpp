@@ -136,6 +136,15 @@ FileStatus FileReplacement::commit() {
   return d.system.replace();
 }
 
+std::optional<FileReplacement::LateWrite> FileReplacement::late_write() {
+  Impl& d = *impl_;
+  LateWrite late;
+  if (!d.expected || !d.system.late_write(*d.expected, late.content, late.placed)) {
+    return std::nullopt;
+  }
+  return late;
+}
+
 const std::vector<std::string>& FileReplacement::cautions() const { return impl_->cautions; }
 
 std::vector<std::string> leftover_temporaries(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "patch/rewrite_file.h"
 
 #include <new>
+#include <optional>
 
 #include "patch/lines.h"
 
@@ -12,8 +13,32 @@ bool utf16_text(std::string_view content) {
   return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
 }
 
+// Puts content, with its key lines replaced, in the place of the version of path it was read
+// from. A write by another program that came in the very moment of the replace is in late.
+FileStatus write_over(const std::string& path, std::string_view content, const FileVersion& read,
+                      std::string_view key, std::string_view new_line, FaultInjector inject,
+                      Rewritten* done, Deadline until,
+                      std::optional<FileReplacement::LateWrite>* late) {
+  FileReplacement replacement(path, std::move(inject), AccessLists::of_the_system, until);
+  if (FileStatus error = replacement.open()) return error;
+  replacement.expect(read);
+  FileStatus write_error;
+  const auto lines =
+      rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
+        write_error = replacement.write(block);
+        return !write_error;
+      });
+  if (write_error) return write_error;
+  if (FileStatus error = replacement.commit()) return error;
+  // Every block was written, so the count is there.
+  if (done != nullptr) *done = {*lines, replacement.cautions()};
+  if (late != nullptr) *late = replacement.late_write();
+  return std::nullopt;
+}
+
 FileStatus attempt(const std::string& path, std::string_view key, std::string_view new_line,
-                   FaultInjector inject, Rewritten* done, Deadline until) {
+                   FaultInjector inject, Rewritten* done, Deadline until,
+                   std::optional<FileReplacement::LateWrite>& late) {
   FileBytes bytes;
   FileVersion read;
   if (FileStatus error = read_whole_file(path, bytes, until, &read)) {
@@ -37,20 +62,7 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
     if (done != nullptr) *done = {};
     return std::nullopt;
   }
-  FileReplacement replacement(path, std::move(inject), AccessLists::of_the_system, until);
-  if (FileStatus error = replacement.open()) return error;
-  replacement.expect(read);
-  FileStatus write_error;
-  const auto lines =
-      rewrite_lines(content, key, new_line, [&](std::span<const std::string_view> block) {
-        write_error = replacement.write(block);
-        return !write_error;
-      });
-  if (write_error) return write_error;
-  if (FileStatus error = replacement.commit()) return error;
-  // Every block was written, so the count is there.
-  if (done != nullptr) *done = {*lines, replacement.cautions()};
-  return std::nullopt;
+  return write_over(path, content, read, key, new_line, std::move(inject), done, until, &late);
 }
 
 std::string refusal_advice(const FileError& error) {
@@ -167,9 +179,19 @@ FileStatus rewrite_file(const std::string& path, std::string_view key, std::stri
     // Another program's write between the read and the replace (a sync client, an editor, the
     // game) would be undone: what it wrote is read and rewritten once, and a second such write
     // says that it is still writing.
-    FileStatus status = attempt(path, key, new_line, inject, done, until);
+    std::optional<FileReplacement::LateWrite> late;
+    FileStatus status = attempt(path, key, new_line, inject, done, until, late);
     if (status && status->fault == FileFault::changing) {
-      status = attempt(path, key, new_line, std::move(inject), done, until);
+      status = attempt(path, key, new_line, inject, done, until, late);
+    }
+    // A write that came in the moment of the replace went to the old file, which is gone from
+    // the folder: the rewrite is made once more from what that file holds now, in the place of
+    // the new one. What the first replace could not keep of the old file is what is told.
+    if (!status && late) {
+      Rewritten again;
+      status = write_over(path, late->content.view(), late->placed, key, new_line,
+                          std::move(inject), done != nullptr ? &again : nullptr, until, nullptr);
+      if (!status && done != nullptr) done->replaced = again.replaced;
     }
     return status;
   } catch (const std::bad_alloc&) {
