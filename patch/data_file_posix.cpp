@@ -334,10 +334,11 @@ struct System::Impl {
   std::string named;   // as the caller named it, links and all
   std::string temp;
   const FaultInjector& inject;
-  Fd fd;                   // the temporary file, locked until it is in place
-  struct stat written {};  // the temporary file, as it was made
-  struct stat placed {};   // the new file, once in place
-  Fd old;                  // the old file, to see a write to it that came as it was replaced
+  Fd fd;                          // the temporary file, locked until it is in place
+  struct stat written {};         // the temporary file, as it was made
+  struct stat placed {};          // the new file, once in place
+  Fd old;                         // the old file, to see a write to it that came as it was replaced
+  std::optional<FileBytes> late;  // what the old file held after such a write
   bool exists = false;
   struct stat original {};
   unsigned granted = 0;  // what this process may do with the old file: 4 read, 2 write, 1 run
@@ -596,42 +597,93 @@ FileStatus System::version(FileVersion& now) {
   return std::nullopt;
 }
 
-bool System::late_write(const FileVersion& read, FileBytes& content, FileVersion& placed) {
-  Impl& d = *impl_;
+namespace {
+
+// Reads what an open file holds, from where its offset is.
+FileStatus read_rest(int fd, std::uint64_t size_hint, FileBytes& content) {
+  return replacement::read_all(size_hint, content,
+                               [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
+                                 for (;;) {
+                                   const ssize_t n = ::read(fd, where, want);
+                                   if (n < 0 && errno == EINTR) continue;
+                                   if (n < 0) return system_error(errno);
+                                   got = static_cast<std::size_t>(n);
+                                   return std::nullopt;
+                                 }
+                               });
+}
+
+// What another program wrote in the moment between the last look at the file and the replace:
+// a file it put in the old one's place, which the exchange brought to the temporary name, or a
+// write into the old file itself, which is still open.
+std::optional<FileBytes> late_write_to(const std::string& temp, int old_fd, const FileVersion& read,
+                                       bool exchanged) {
+  struct stat was {};
+  if (exchanged && ::lstat(temp.c_str(), &was) == 0 &&
+      (static_cast<std::uint64_t>(was.st_dev) != read.volume ||
+       static_cast<std::uint64_t>(was.st_ino) != read.id)) {
+    const Fd other(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileBytes content;
+    if (other.get() >= 0 && S_ISREG(was.st_mode) &&
+        !read_rest(other.get(), static_cast<std::uint64_t>(was.st_size), content)) {
+      return content;
+    }
+    return std::nullopt;
+  }
   struct stat now {};
-  // Never read before: it is read from its start.
-  if (!d.committed || d.old.get() < 0 || ::fstat(d.old.get(), &now) != 0) return false;
+  if (old_fd < 0 || ::fstat(old_fd, &now) != 0) return std::nullopt;
   // The replace itself changes the old file's status (its link count), not its content.
   const FileVersion old = version_of(now);
   if (old.volume != read.volume || old.id != read.id ||
       (old.size == read.size && old.written == read.written)) {
-    return false;
+    return std::nullopt;
   }
-  const FileStatus error = replacement::read_all(
-      old.size, content, [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
-        for (;;) {
-          const ssize_t n = ::read(d.old.get(), where, want);
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) return system_error(errno);
-          got = static_cast<std::size_t>(n);
-          return std::nullopt;
-        }
-      });
-  if (error) return false;
+  // Never read before: it is read from its start.
+  FileBytes content;
+  if (read_rest(old_fd, old.size, content)) return std::nullopt;
+  return content;
+}
+
+}  // namespace
+
+bool System::late_write(FileBytes& content, FileVersion& placed) {
+  Impl& d = *impl_;
+  if (!d.late) return false;
+  content = std::move(*d.late);
+  d.late.reset();
   placed = version_of(d.placed);
   return true;
 }
 
-FileStatus System::replace() {
+FileStatus System::replace(const FileVersion* read) {
   Impl& d = *impl_;
-  // The file stays open, and so locked, until it is in place.
-  if (::rename(d.temp.c_str(), d.target.c_str()) != 0) return refused(errno, d.target);
+  // The file stays open, and so locked, until it is in place. Where the version read is known,
+  // the two are exchanged rather than the old one dropped, so that what stood there in the end
+  // can be looked at; a file system that cannot exchange (NFS, some FUSE ones) renames.
+  const bool exchanged = read != nullptr && ::renameat2(AT_FDCWD, d.temp.c_str(), AT_FDCWD,
+                                                        d.target.c_str(), RENAME_EXCHANGE) == 0;
+  if (!exchanged && ::rename(d.temp.c_str(), d.target.c_str()) != 0) {
+    return refused(errno, d.target);
+  }
   d.committed = true;
   // The rename goes by name: a process that may write the folder can have put a file of its own
   // under the temporary name since it was made.
   struct stat& placed = d.placed;
-  if (::lstat(d.target.c_str(), &placed) != 0 || placed.st_dev != d.written.st_dev ||
-      placed.st_ino != d.written.st_ino) {
+  const bool ours = ::lstat(d.target.c_str(), &placed) == 0 && placed.st_dev == d.written.st_dev &&
+                    placed.st_ino == d.written.st_ino;
+  if (ours && read != nullptr) d.late = late_write_to(d.temp, d.old.get(), *read, exchanged);
+  // What the other program wrote goes back at once, before anyone reads the new file that lacks
+  // it, and the rewrite is made again from it; the new file goes.
+  if (d.late && exchanged &&
+      ::renameat2(AT_FDCWD, d.temp.c_str(), AT_FDCWD, d.target.c_str(), RENAME_EXCHANGE) == 0) {
+    d.late.reset();
+    ::unlink(d.temp.c_str());
+    return FileError{FileFault::changing,
+                     "Another program changed the file while Velquist was rewriting it."};
+  }
+  // The old file goes from the folder, as a rename would have taken it.
+  if (exchanged) ::unlink(d.temp.c_str());
+  if (!ours) {
     return FileError{FileFault::swapped,
                      "Another program put a file of its own in the data file's place while "
                      "Velquist was writing the new one, so the file now holds what that program "

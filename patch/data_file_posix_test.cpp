@@ -466,22 +466,32 @@ TEST(RewriteOnPosix, AFileSwappedInUnderTheTemporaryNameIsNotCalledDone) {
 // replace, as a game appending in place would: its write is not lost, since the rewrite is made
 // again from what the old file holds then.
 TEST(RewriteOnPosix, AWriteInTheMomentOfTheReplaceIsNotLost) {
-  GameFolder game;
-  game.write("a.dat", "STALLION old\r\n");
-  const std::string path = path_of(game, "a.dat");
-  int writes = 0;
-  const auto game_appends = [&](WriteStep step) {
-    if (step == WriteStep::replace && writes++ == 0) {
-      std::ofstream(game.file("a.dat"), std::ios::binary | std::ios::app)
-          << "STALLION appended\r\nlast\r\n";
-    }
-    return false;
-  };
-  Rewritten done;
-  ASSERT_FALSE(rewrite_file(path, "STALLION", "STALLION mine", game_appends, &done));
-  EXPECT_EQ(game.read("a.dat"), "STALLION mine\r\nSTALLION mine\r\nlast\r\n");
-  EXPECT_EQ(done.replaced, 2u);
-  EXPECT_EQ(game.data_entries(), 1u);
+  const struct {
+    const char* what;
+    bool replaces;  // saves by a file of its own renamed over the old one, as editors do
+  } rows[] = {{"a game appending in place", false}, {"a sync client saving a new file", true}};
+  for (const auto& row : rows) {
+    GameFolder game;
+    game.write("a.dat", "STALLION old\r\n");
+    const std::string path = path_of(game, "a.dat");
+    int writes = 0;
+    const auto other_program = [&](WriteStep step) {
+      if (step != WriteStep::replace || writes++ > 0) return false;
+      if (row.replaces) {
+        game.write("saved", "STALLION old\r\nSTALLION appended\r\nlast\r\n");
+        EXPECT_EQ(::rename(game.file("saved").c_str(), game.file("a.dat").c_str()), 0);
+      } else {
+        std::ofstream(game.file("a.dat"), std::ios::binary | std::ios::app)
+            << "STALLION appended\r\nlast\r\n";
+      }
+      return false;
+    };
+    Rewritten done;
+    ASSERT_FALSE(rewrite_file(path, "STALLION", "STALLION mine", other_program, &done)) << row.what;
+    EXPECT_EQ(game.read("a.dat"), "STALLION mine\r\nSTALLION mine\r\nlast\r\n") << row.what;
+    EXPECT_EQ(done.replaced, 2u) << row.what;
+    EXPECT_EQ(game.data_entries(), 1u) << row.what;
+  }
 }
 
 // A link at the data file or at the data folder is followed where this account or the folder's

@@ -776,9 +776,9 @@ FileStatus System::version(FileVersion& now) {
   return std::nullopt;
 }
 
-bool System::late_write(const FileVersion&, FileBytes&, FileVersion&) { return false; }
+bool System::late_write(FileBytes&, FileVersion&) { return false; }
 
-FileStatus System::replace() {
+FileStatus System::replace(const FileVersion*) {
   Impl& d = *impl_;
   DWORD pause = 10;
   bool by_name = false;

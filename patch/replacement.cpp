@@ -133,15 +133,13 @@ FileStatus FileReplacement::commit() {
     }
   }
   if (d.fails(WriteStep::replace)) return injected();
-  return d.system.replace();
+  return d.system.replace(d.expected ? &*d.expected : nullptr);
 }
 
 std::optional<FileReplacement::LateWrite> FileReplacement::late_write() {
   Impl& d = *impl_;
   LateWrite late;
-  if (!d.expected || !d.system.late_write(*d.expected, late.content, late.placed)) {
-    return std::nullopt;
-  }
+  if (!d.system.late_write(late.content, late.placed)) return std::nullopt;
   return late;
 }
 

@@ -53,14 +53,14 @@ class System {
   void carry(std::vector<std::string>& cautions);
   // Which version of the target is there now.
   FileStatus version(FileVersion& now);
-  // After the replace: whether the old file was written since it was read as that version; if
-  // so, what it holds now and the version of the new file in its place. Linux only: Windows
-  // refuses the replace of a file another program has open for writing, unless it shares the
-  // delete, which the game does not.
-  bool late_write(const FileVersion& read, FileBytes& content, FileVersion& placed);
+  // After the replace: where another program wrote the file in the moment between the last
+  // look at it (as version read) and the replace, what the file that stood there holds now, and
+  // the version of the new file in its place. Linux only: Windows refuses the replace of a file
+  // another program has open for writing, unless it shares the delete, which the game does not.
+  bool late_write(FileBytes& content, FileVersion& placed);
   // Puts the temporary file in the target's place in one step, and makes sure that the file now
   // under the target's name is the one this rewrite wrote.
-  FileStatus replace();
+  FileStatus replace(const FileVersion* read);
 
  private:
   struct Impl;
