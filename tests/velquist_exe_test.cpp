@@ -220,8 +220,10 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
   const std::map<std::string, std::string> windows7 = {
       {"kernel32.dll",
        "AddVectoredExceptionHandler CloseHandle CompareStringOrdinal CreateEventA "
-       "CreateFileW CreateSemaphoreA DeleteCriticalSection DeleteFileW DuplicateHandle "
-       "EnterCriticalSection ExitProcess FindClose FindFirstFileExW FindNextFileW "
+       "CreateFileW CreateSemaphoreA DeleteCriticalSection DeleteFileW DeviceIoControl "
+       "DuplicateHandle "
+       "EnterCriticalSection ExitProcess FindClose FindFirstFileExW FindFirstStreamW "
+       "FindNextFileW FindNextStreamW "
        "FlushFileBuffers FormatMessageW FreeLibrary GetCurrentProcess "
        "GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDriveTypeW "
        "GetEnvironmentVariableW GetErrorMode GetFileAttributesW "
@@ -229,7 +231,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetCurrentDirectoryW GetFinalPathNameByHandleW GetFullPathNameW GetHandleInformation "
        "GetLastError "
        "GetLogicalDriveStringsW GetModuleFileNameW GetModuleHandleA GetModuleHandleW "
-       "GetProcAddress GetProcessAffinityMask GetStartupInfoA GetSystemTimeAsFileTime "
+       "GetProcAddress GetProcessAffinityMask GetProcessHeap GetStartupInfoA "
+       "GetSystemTimeAsFileTime HeapFree "
        "GetThreadContext GetThreadPriority GetTickCount64 GetVolumeInformationW "
        "GetVolumePathNameW GlobalAlloc GlobalFree GlobalLock GlobalUnlock "
        "InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent "
@@ -249,7 +252,8 @@ TEST(VelquistExe, NeedsWindows7AndImportsOnlyWhatItHas) {
        "GetTextExtentPoint32W GetTextMetricsW Rectangle SelectObject SetBkColor "
        "SetBkMode SetBrushOrgEx SetStretchBltMode SetTextColor StretchBlt "},
       {"advapi32.dll",
-       "AddAccessAllowedAce AddAccessDeniedAce CreateWellKnownSid EqualSid GetAce "
+       "AddAccessAllowedAce AddAccessDeniedAce ConvertSidToStringSidW CreateWellKnownSid "
+       "EqualSid GetAce LookupAccountSidW "
        "GetAclInformation GetSecurityDescriptorControl GetSecurityInfo GetTokenInformation "
        "InitializeAcl InitializeSecurityDescriptor MapGenericMask OpenProcessToken "
        "SetSecurityDescriptorDacl SetSecurityDescriptorOwner SetSecurityInfo "},
