@@ -67,7 +67,11 @@ std::string shown_path(std::string_view folder, std::string_view rel_path) {
   return std::string(folder) + rel;
 }
 
-Module1::Module1(tk::Toolkit& ui) : ui_(ui) {}
+Module1::Module1(tk::Toolkit& ui)
+    : ui_(ui),
+      rewrite_([](const std::string& path, std::string_view key, std::string_view line,
+                  Rewritten* done,
+                  Deadline until) { return rewrite_file(path, key, line, {}, done, until); }) {}
 
 void Module1::load_profile() {
   mod_name = builtin_mod_name;
@@ -137,7 +141,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       const tk::Busy busy(ui_);
       // From the first time the file is looked for: the dialog's time is the player's.
       if (!until) until = wait_budget();
-      error = rewrite_file(path, key, new_line, {}, &done, *until);
+      error = rewrite_(path, key, new_line, &done, *until);
     }
     if (!error) {
       ui_.message_box("Done!", tk::BoxKind::ok_information, "Done!");
@@ -160,9 +164,9 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       }
       return;
     }
-    // Only the question is asked again. A second run of a failed rewrite would find a held
-    // file still held, and after a file was swapped in would rewrite that file with "Done!".
-    break;
+    // The second attempt tries the same file once more; but a file that another program put in
+    // the data file's place is not rewritten in turn, with "Done!" over the box that says so.
+    if (error->fault == FileFault::swapped) break;
   }
   ui_.message_box(failure_prompt(shown, *error), tk::BoxKind::ok_warning, "Error");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "patch/rewrite_file.h"
+
 namespace tk {
 class Toolkit;
 }
@@ -37,6 +39,11 @@ class Module1 {
   explicit Module1(tk::Toolkit& ui);
 
   void set_ask_game_folder(AskGameFolder ask) { ask_game_folder_ = std::move(ask); }
+  // What rewrites a file: rewrite_file, unless a test puts a fault of the system's in its place.
+  using Rewrite =
+      std::function<FileStatus(const std::string& path, std::string_view key,
+                               std::string_view new_line, Rewritten* done, Deadline until)>;
+  void set_rewrite(Rewrite rewrite) { rewrite_ = std::move(rewrite); }
 
   void load_profile();
 
@@ -71,6 +78,7 @@ class Module1 {
  private:
   tk::Toolkit& ui_;
   AskGameFolder ask_game_folder_;
+  Rewrite rewrite_;
 };
 
 }  // namespace vq

@@ -213,8 +213,27 @@ TEST(ReplaceLine, FailuresLeaveTheFileAsItWasAndEndInOneErrorBox) {
       EXPECT_EQ(rig.game.data_entries(), 1u) << c.what;
     }
     EXPECT_EQ(rig.asked, 1) << "a set folder is not asked for again";
-    EXPECT_EQ(rig.ui.busy_spans(), 1) << "a failed rewrite is not run again: " << c.what;
+    EXPECT_EQ(rig.ui.busy_spans(), 2) << "the second attempt tries the same file: " << c.what;
   }
+}
+
+// A file another program put in the data file's place is told, and not rewritten in turn by the
+// second attempt, whose "Done!" would hide the box.
+TEST(ReplaceLine, AFileSwappedInIsNotRewrittenByTheSecondAttempt) {
+  Rig rig;
+  int rewrites = 0;
+  rig.m.set_rewrite([&](const std::string&, std::string_view, std::string_view, Rewritten*,
+                        Deadline) -> FileStatus {
+    ++rewrites;
+    if (rewrites == 1) return FileError{FileFault::swapped, "Another program put a file."};
+    return std::nullopt;
+  });
+  rig.ui.answer(tk::Answer::ok);
+  rig.m.replace_line("\\data\\carmods.dat", "stallion", "NEW");
+  EXPECT_EQ(rewrites, 1);
+  const Box box = rig.only_box();
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_TRUE(box.prompt.ends_with("The data file is not the one Velquist wrote.")) << box.prompt;
 }
 
 TEST(ReplaceLine, RefusesAnEmptyKey) {
