@@ -12,7 +12,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
     tk::win32::Win32Toolkit toolkit(instance, 1, vq::program);
     vq::Module1 module(toolkit);
-    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
+    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit));
     vq::MainWindow window(toolkit, module);
     window.show();
     return toolkit.run(window.form());

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   tk::qt::QtToolkit toolkit(argc, argv, vq::program);
   try {
     vq::Module1 module(toolkit);
-    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
+    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit));
     vq::MainWindow window(toolkit, module);
     window.show();
     return toolkit.run(window.form());

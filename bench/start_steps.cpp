@@ -40,7 +40,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tk::win32::Win32Toolkit toolkit(instance, 1, vq::program);
   clock.step("toolkit (font check)");
   vq::Module1 module(toolkit);
-  module.set_ask_game_folder(vq::folder_dialog_asker(toolkit, module));
+  module.set_ask_game_folder(vq::folder_dialog_asker(toolkit));
   vq::MainWindow window(toolkit, module);
   clock.step("main window and its controls");
   auto& form = static_cast<tk::win32::Win32Form&>(window.form());

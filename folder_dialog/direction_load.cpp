@@ -23,8 +23,8 @@ constexpr std::array controls{
 const tk::Layout direction_load_layout{
     "directionLoad", "Select San Andreas Direction", 4755, 4500, 0, controls};
 
-DirectionLoad::DirectionLoad(tk::Toolkit& toolkit, Module1& module)
-    : toolkit_(toolkit), module_(module), form_(toolkit.create(direction_load_layout)) {
+DirectionLoad::DirectionLoad(tk::Toolkit& toolkit)
+    : toolkit_(toolkit), form_(toolkit.create(direction_load_layout)) {
   form_->on_load([this] { directionLoad_Load(); });
   form_->on("Drive1", tk::Event::change, [this] { Drive1_Change(); });
   form_->on("Dir1", tk::Event::change, [this] { Dir1_Change(); });
@@ -32,19 +32,22 @@ DirectionLoad::DirectionLoad(tk::Toolkit& toolkit, Module1& module)
   form_->on_close_request([this](bool&) { directionLoad_QueryUnload(); });
 }
 
-void DirectionLoad::show_modal() { toolkit_.show_modal(*form_); }
+std::string DirectionLoad::show_modal() {
+  toolkit_.show_modal(*form_);
+  return chosen_;
+}
 
 void DirectionLoad::directionLoad_Load() { form_->set_folder("Dir1", toolkit_.program_folder()); }
 
 void DirectionLoad::Drive1_Change() { form_->set_folder("Dir1", form_->drive("Drive1")); }
 
 void DirectionLoad::Dir1_Change() {
-  module_.game_path = form_->folder("Dir1");
-  form_->set_text("Label1", "Selected Folder: " + module_.game_path);
+  chosen_ = form_->folder("Dir1");
+  form_->set_text("Label1", "Selected Folder: " + chosen_);
 }
 
 void DirectionLoad::Command1_Click() {
-  if (module_.game_path.empty()) {
+  if (chosen_.empty()) {
     toolkit_.message_box("Please select the folder where San Andreas is!", tk::BoxKind::ok_warning,
                          "Caution");
     return;
@@ -53,7 +56,7 @@ void DirectionLoad::Command1_Click() {
 }
 
 void DirectionLoad::directionLoad_QueryUnload() {
-  if (!module_.game_path.empty()) return;
+  if (!chosen_.empty()) return;
   exit_answer = std::to_string(tk::button_code(
       toolkit_.message_box("Do you want to exit?", tk::BoxKind::ok_cancel_question, "Wait...")));
   if (std::stoi(exit_answer) == tk::button_code(tk::Answer::ok)) toolkit_.end_program();

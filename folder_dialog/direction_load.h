@@ -1,22 +1,25 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "patch/module1.h"
 #include "toolkit/toolkit.h"
 
 namespace vq {
 
 extern const tk::Layout direction_load_layout;
 
-// The game folder dialog for one showing: it sets game_path the moment a folder is opened, and
-// closing it without a folder can end the program.
+// The game folder dialog for one showing: it takes the folder the moment one is opened in its
+// list, and closing it without a folder can end the program.
 class DirectionLoad {
  public:
-  DirectionLoad(tk::Toolkit& toolkit, Module1& module);
+  explicit DirectionLoad(tk::Toolkit& toolkit);
 
-  // Shows the dialog modally and returns once it has been unloaded.
-  void show_modal();
+  // Shows the dialog modally and returns, once it has been unloaded, the folder chosen: the last
+  // one opened, or nothing.
+  std::string show_modal();
+  // The folder chosen so far.
+  const std::string& chosen() const { return chosen_; }
 
  private:
   void directionLoad_Load();
@@ -26,14 +29,15 @@ class DirectionLoad {
   void directionLoad_QueryUnload();
 
   tk::Toolkit& toolkit_;
-  Module1& module_;
   std::unique_ptr<tk::Form> form_;
+  std::string chosen_;
+  // The answer to "Do you want to exit?", as the decimal text of its button's code.
   std::string exit_answer;
 };
 
-// What replace_line calls to ask for the game folder.
-inline Module1::AskGameFolder folder_dialog_asker(tk::Toolkit& toolkit, Module1& module) {
-  return [&toolkit, &module] { DirectionLoad(toolkit, module).show_modal(); };
+// The question replace_line asks for the game folder: the dialog, and the folder it gives back.
+inline std::function<std::string()> folder_dialog_asker(tk::Toolkit& toolkit) {
+  return [&toolkit] { return DirectionLoad(toolkit).show_modal(); };
 }
 
 }  // namespace vq

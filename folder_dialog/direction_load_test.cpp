@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "patch/module1.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 
@@ -17,11 +18,20 @@ struct DialogRig {
     m.load_profile();
     ui.set_program_folder("C:\\Games\\Velquist");
     ui.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", false}});
-    m.set_ask_game_folder(folder_dialog_asker(ui, m));
+    m.set_ask_game_folder(folder_dialog_asker(ui));
   }
-  void show() { DirectionLoad(ui, m).show_modal(); }
+  void show() {
+    DirectionLoad dialog(ui);
+    showing = &dialog;
+    chosen = dialog.show_modal();
+    showing = nullptr;
+  }
+  // The folder the dialog holds while it is up, and the one it gave back once it closed.
+  std::string folder() const { return showing != nullptr ? showing->chosen() : chosen; }
   HeadlessToolkit ui;
   Module1 m;
+  DirectionLoad* showing = nullptr;
+  std::string chosen;
 };
 
 TEST(DirectionLoad, OpensEmptyWithTheFolderListAtTheProgramsFolder) {
@@ -36,7 +46,7 @@ TEST(DirectionLoad, OpensEmptyWithTheFolderListAtTheProgramsFolder) {
     f.click("Command1");
   });
   rig.show();
-  EXPECT_EQ(rig.m.game_path, "C:\\Games\\Velquist");
+  EXPECT_EQ(rig.folder(), "C:\\Games\\Velquist");
 }
 
 TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
@@ -45,7 +55,7 @@ TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     EXPECT_TRUE(f.click("Command1"));
     EXPECT_TRUE(f.loaded());
-    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(rig.folder(), "");
     EXPECT_EQ(f.text("Label1"), "");
     f.open_folder("Dir1", "D:\\Rockstar Games\\GTA San Andreas");
     f.click("Command1");
@@ -55,14 +65,14 @@ TEST(DirectionLoad, ConfirmBeforeAnyFolderWarnsAndStays) {
   EXPECT_EQ(rig.ui.boxes()[0].prompt, "Please select the folder where San Andreas is!");
   EXPECT_EQ(rig.ui.boxes()[0].title, "Caution");
   EXPECT_EQ(rig.ui.boxes()[0].kind, tk::BoxKind::ok_warning);
-  EXPECT_EQ(rig.m.game_path, "D:\\Rockstar Games\\GTA San Andreas");
+  EXPECT_EQ(rig.folder(), "D:\\Rockstar Games\\GTA San Andreas");
 }
 
 TEST(DirectionLoad, OpeningAFolderTakesItAtOnceAndTheCloseBoxAsksNothing) {
   DialogRig rig;
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.open_folder("Dir1", "C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
-    EXPECT_EQ(rig.m.game_path, "C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
+    EXPECT_EQ(rig.folder(), "C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
     EXPECT_EQ(f.text("Label1"), "Selected Folder: C:\\Program Files\\\xE4\xBE\xA0\xE7\x9B\x97");
     f.close_box();
   });
@@ -78,7 +88,7 @@ TEST(DirectionLoad, PickingADriveAloneSetsTheFolder) {
     f.click("Command1");
   });
   rig.show();
-  EXPECT_EQ(rig.m.game_path, "D:\\");
+  EXPECT_EQ(rig.folder(), "D:\\");
 }
 
 TEST(DirectionLoad, AnUnreadableDriveWarnsAndKeepsTheDriveItHad) {
@@ -87,7 +97,7 @@ TEST(DirectionLoad, AnUnreadableDriveWarnsAndKeepsTheDriveItHad) {
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.pick_drive("Drive1", "E:\\");
     EXPECT_EQ(f.drive("Drive1"), "C:\\");
-    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(rig.folder(), "");
     f.open_folder("Dir1", "C:\\Games");
     f.click("Command1");
   });
@@ -103,12 +113,12 @@ TEST(DirectionLoad, HighlightingWithoutOpeningChangesNothing) {
   rig.ui.on_modal("directionLoad", [&](HeadlessForm& f) {
     f.highlight_folder("Dir1", "C:\\Games");
     EXPECT_EQ(f.state().row("Dir1").highlighted, "C:\\Games");
-    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(rig.folder(), "");
     EXPECT_EQ(f.text("Label1"), "");
     f.close_box();
   });
   rig.show();
-  EXPECT_EQ(rig.m.game_path, "");
+  EXPECT_EQ(rig.folder(), "");
 }
 
 TEST(DirectionLoad, CloseWithoutAFolderAndOkEndsTheProgramBeforeTheCallerGoesOn) {
@@ -159,18 +169,18 @@ TEST(DirectionLoad, EnterAndEscPressNothingAndEnterInTheListOpensTheHighlightedF
     f.press_key(tk::headless::Key::escape);
     f.press_key(tk::headless::Key::enter);
     EXPECT_TRUE(f.loaded());
-    EXPECT_EQ(rig.m.game_path, "");
+    EXPECT_EQ(rig.folder(), "");
     f.press_key(tk::headless::Key::tab);
     EXPECT_EQ(f.state().focus(), "Dir1");
     f.highlight_folder("Dir1", "C:\\Games");
     f.press_key(tk::headless::Key::enter);
-    EXPECT_EQ(rig.m.game_path, "C:\\Games");
+    EXPECT_EQ(rig.folder(), "C:\\Games");
     f.press_key(tk::headless::Key::tab);
     EXPECT_EQ(f.state().focus(), "Command1");
     f.press_key(tk::headless::Key::space);
   });
   rig.show();
-  EXPECT_EQ(rig.m.game_path, "C:\\Games");
+  EXPECT_EQ(rig.folder(), "C:\\Games");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::uint32_t red = 0x0000FF, blue = 0xFF0000, black = 0x000000;
 
 struct MainRig {
   MainRig() : m(ui), window(ui, m) {
-    m.set_ask_game_folder(folder_dialog_asker(ui, m));
+    m.set_ask_game_folder(folder_dialog_asker(ui));
     window.show();
   }
   HeadlessForm& f() { return static_cast<HeadlessForm&>(window.form()); }

@@ -125,7 +125,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
   // the game's hold is reported in time.
   std::optional<Deadline> until;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (game_path.empty() && ask_game_folder_) ask_game_folder_();
+    if (game_path.empty() && ask_game_folder_) game_path = ask_game_folder_();
     if (game_path.empty()) {
       // The relative path alone would be read against the current drive's root: a file the
       // player never chose.

@@ -33,8 +33,9 @@ inline constexpr std::array<Target, 4> all_targets{Target::veh, Target::han, Tar
 // rewrite a data file from them.
 class Module1 {
  public:
-  // Shows the game folder dialog modally; may set game_path, or end the program.
-  using AskGameFolder = std::function<void()>;
+  // Shows the game folder dialog modally and gives back the folder chosen, or nothing; or ends
+  // the program.
+  using AskGameFolder = std::function<std::string()>;
 
   explicit Module1(tk::Toolkit& ui);
 
@@ -64,7 +65,7 @@ class Module1 {
   std::string han_reset;
   std::string cc_reset;
   std::string cm_reset;
-  std::string game_path;  // UTF-8; empty until the folder dialog sets it
+  std::string game_path;  // UTF-8; empty until the folder dialog gives one
 
   // A data target's row of the table: its file, its key, and its Install and Reset lines.
   struct Row {

@@ -24,7 +24,7 @@ struct Rig {
     m.load_profile();
     m.set_ask_game_folder([this] {
       ++asked;
-      m.game_path = folder_to_pick;
+      return folder_to_pick;
     });
     folder_to_pick = game.game_path();
   }
@@ -134,9 +134,8 @@ TEST(ReplaceLine, AsksForTheFolderOnlyWhileNoneIsSet) {
 TEST(ReplaceLine, TheSecondAttemptSucceedsAfterTheFirstFailed) {
   Rig rig;
   rig.game.write("carmods.dat", "stallion\r\n");
-  rig.m.set_ask_game_folder([&rig] {
-    if (++rig.asked == 2) rig.m.game_path = rig.game.game_path();
-  });
+  rig.m.set_ask_game_folder(
+      [&rig] { return ++rig.asked == 2 ? rig.game.game_path() : std::string(); });
   rig.ui.answer(tk::Answer::ok);
   rig.m.replace_line("\\data\\carmods.dat", "stallion", "NEW");
   EXPECT_EQ(rig.asked, 2);

@@ -88,7 +88,7 @@ class Session {
     ui_.answer_with([this](const Box& box) { return answer(box); });
     module_.set_ask_game_folder([this] {
       ui_.on_modal(direction_load_layout.name, [this](HeadlessForm& d) { in_dialog(d); });
-      DirectionLoad(ui_, module_).show_modal();
+      return DirectionLoad(ui_).show_modal();
     });
   }
 
