@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_window.h"
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "folder_dialog/direction_load.h"
 #include "main_window/main_window.h"
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "toolkit/toolkit.h"
 
 namespace vq {

@@ -56,17 +56,6 @@ struct FileError {
   std::string who = {};  // the account a refusal names, where it names one
 };
 
-// What a refusal of path means, from where it lies: the folders of the system that it may lie
-// in (full paths as the system gives them, with backslashes), whether its drive is a network
-// drive, and whether the system keeps access as Unix mode bits (Linux, or Wine on it).
-struct Places {
-  std::vector<std::string> program_files;
-  std::vector<std::string> protected_folders;
-  bool network_drive = false;
-  bool unix_permissions = false;
-};
-Refusal refusal_of(std::string_view path, const Places& places);
-
 using FileStatus = std::optional<FileError>;
 
 // The fault and the system's words for one of its error codes (errno, or GetLastError).

@@ -14,8 +14,9 @@
 #include <functional>
 #include <iterator>
 
+#include "dialogue/module1.h"
+#include "dialogue/wording.h"
 #include "patch/data_file.h"
-#include "patch/module1.h"
 #include "patch/posix_access.h"
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"

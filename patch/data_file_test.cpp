@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "patch/module1.h"
+#include "dialogue/module1.h"
+#include "dialogue/wording.h"
 #include "patch/rewrite_file.h"
+#include "patch/windows_rules.h"
 #include "tests/game_folder.h"
 
 namespace vq {
@@ -187,16 +189,16 @@ TEST(RewriteFile, AWriteProtectedDriveIsSaidToBeSo) {
 // Running as administrator helps only under Program Files; every other refusal gets the advice
 // that fits where the file lies.
 TEST(RewriteFile, EachKindOfRefusalGetsItsOwnAdvice) {
-  const Places windows{
+  const windows::Places windows{
       .program_files = {"C:\\Program Files", "C:\\Program Files (x86)\\"},
       .protected_folders = {"C:\\Users\\Ann\\Documents", "C:\\Users\\Ann\\Desktop"}};
-  Places mapped = windows;
+  windows::Places mapped = windows;
   mapped.network_drive = true;
-  Places wine = windows;
+  windows::Places wine = windows;
   wine.unix_permissions = true;
   const struct {
     const char* path;
-    const Places& places;
+    const windows::Places& places;
     Refusal refusal;
     const char* advice;
   } rows[] = {
@@ -219,7 +221,7 @@ TEST(RewriteFile, EachKindOfRefusalGetsItsOwnAdvice) {
   };
   for (const auto& row : rows) {
     const std::string file = std::string(row.path) + "\\data\\handling.cfg";
-    const Refusal refusal = refusal_of(file, row.places);
+    const Refusal refusal = windows::refusal_of(file, row.places);
     EXPECT_EQ(refusal, row.refusal) << row.path;
     const std::string prompt =
         failure_prompt(file, {FileFault::access_denied, "Access is denied.", {}, refusal});

@@ -15,7 +15,7 @@
 
 #include "patch/data_file.h"
 #include "patch/replacement.h"
-#include "patch/windows_cautions.h"
+#include "patch/windows_rules.h"
 #include "winapi/handle.h"
 #include "winapi/path.h"
 #include "winapi/text.h"
@@ -69,8 +69,8 @@ std::wstring final_path(HANDLE file, const std::wstring& fallback) {
 }
 
 // The places of this system that tell what a refusal of target means.
-Places places_of(const std::wstring& target) {
-  Places places;
+windows::Places places_of(const std::wstring& target) {
+  windows::Places places;
   places.unix_permissions = winapi::under_wine();
   if (places.unix_permissions) return places;
   const auto add = [](std::vector<std::string>& to, REFKNOWNFOLDERID id) {
@@ -112,7 +112,8 @@ FileError refused(FileError error, const std::wstring& target) {
     error.fault = FileFault::write_protected;
     return error;
   }
-  error.refusal = refusal_of(winapi::narrow(winapi::plain_path(target)), places_of(target));
+  error.refusal =
+      windows::refusal_of(winapi::narrow(winapi::plain_path(target)), places_of(target));
   return error;
 }
 

@@ -12,8 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "dialogue/module1.h"
+#include "dialogue/wording.h"
 #include "patch/data_file.h"
-#include "patch/module1.h"
 #include "patch/rewrite_file.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"

@@ -24,8 +24,4 @@ FileStatus rewrite_file(const std::string& path, std::string_view key, std::stri
                         FaultInjector inject = {}, Rewritten* done = nullptr,
                         Deadline until = wait_budget());
 
-// What the error box says when a rewrite of path failed: the system's reason, what the user can
-// do about it, and that the file was not changed.
-std::string failure_prompt(const std::string& path, const FileError& error);
-
 }  // namespace vq

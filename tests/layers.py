@@ -16,7 +16,8 @@ ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 # The portable toolkit: its interface and the rules every realisation follows.
 PORTABLE = "toolkit/"
 # What each layer's files may include, by path prefix. The most specific layer holds a file.
-# patch/ sees only the toolkit's interface, and the Win32 base only from its Windows file.
+# patch/ is the file layer and sees nothing above it, and the Win32 base only from its Windows
+# file; the program's dialogue over the files sees the toolkit's interface.
 ALLOWED = {
     "winapi/": ["winapi/"],
     "toolkit/": [PORTABLE],
@@ -24,14 +25,15 @@ ALLOWED = {
     "toolkit/conformance/": [PORTABLE],
     "toolkit/qt/": [PORTABLE],
     "toolkit/win32/": [PORTABLE, "winapi/"],
-    "patch/": ["patch/", "toolkit/toolkit.h", "toolkit/layout.h"],
+    "patch/": ["patch/"],
     "patch/data_file_win32.cpp": ["patch/", "winapi/"],
-    "folder_dialog/": ["folder_dialog/", "patch/", "toolkit/toolkit.h", "toolkit/layout.h"],
-    "main_window/": ["main_window/", "folder_dialog/", "patch/", "toolkit/toolkit.h",
+    "dialogue/": ["dialogue/", "patch/", "toolkit/toolkit.h", "toolkit/layout.h"],
+    "folder_dialog/": ["folder_dialog/", "toolkit/toolkit.h", "toolkit/layout.h"],
+    "main_window/": ["main_window/", "dialogue/", "patch/", "toolkit/toolkit.h",
                      "toolkit/layout.h"],
     # The entries choose their system's realisation.
-    "app/": ["app/", "main_window/", "folder_dialog/", "patch/", PORTABLE, "toolkit/qt/",
-             "toolkit/win32/"],
+    "app/": ["app/", "main_window/", "folder_dialog/", "dialogue/", "patch/", PORTABLE,
+             "toolkit/qt/", "toolkit/win32/"],
 }
 # A realisation is not below the portable toolkit, even though its folder lies in it.
 REALISATIONS = ("toolkit/headless/", "toolkit/conformance/", "toolkit/qt/", "toolkit/win32/")

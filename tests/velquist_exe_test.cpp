@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 #include "toolkit/win32/test_driver.h"

@@ -1,4 +1,4 @@
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 
 #include <gtest/gtest.h>
 

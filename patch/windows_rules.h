@@ -5,9 +5,23 @@
 #include <string_view>
 #include <vector>
 
-// What a new file on Windows could not keep of the old one, as plain values, so that each
-// caution is decided and worded where a test can see every case.
+#include "patch/data_file.h"
+
+// The Windows file layer's rules as plain values, so that each is decided where a test can see
+// every case: what a refusal means from where the file lies, and what a new file could not keep
+// of the old one.
 namespace vq::windows {
+
+// What a refusal of path means, from where it lies: the folders of the system that it may lie
+// in (full paths as the system gives them, with backslashes), whether its drive is a network
+// drive, and whether the system keeps access as Unix mode bits (Linux, or Wine on it).
+struct Places {
+  std::vector<std::string> program_files;
+  std::vector<std::string> protected_folders;
+  bool network_drive = false;
+  bool unix_permissions = false;
+};
+Refusal refusal_of(std::string_view path, const Places& places);
 
 // Whether a state of the old file (compressed, encrypted) is the new one's too.
 enum class State { kept, lost, gained };

@@ -1,8 +1,20 @@
-#include "patch/windows_cautions.h"
+#include "patch/windows_rules.h"
 
 namespace vq::windows {
 
 namespace {
+
+bool under(std::string_view path, std::string_view folder) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  while (folder.ends_with('\\')) folder.remove_suffix(1);
+  if (folder.empty() || path.size() <= folder.size() || path[folder.size()] != '\\') return false;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (lower(path[i]) != lower(folder[i])) return false;
+  }
+  return true;
+}
 
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
@@ -11,6 +23,18 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+Refusal refusal_of(std::string_view path, const Places& places) {
+  if (places.unix_permissions) return Refusal::unix_permissions;
+  if (path.starts_with("\\\\") || places.network_drive) return Refusal::network_share;
+  for (const std::string& folder : places.program_files) {
+    if (under(path, folder)) return Refusal::program_files;
+  }
+  for (const std::string& folder : places.protected_folders) {
+    if (under(path, folder)) return Refusal::protected_folder;
+  }
+  return Refusal::plain;
+}
 
 WineMode wine_mode(unsigned owner_bits, unsigned everyone_bits, unsigned umask) {
   owner_bits &= 6u;  // a data file is not a program

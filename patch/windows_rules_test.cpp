@@ -1,4 +1,4 @@
-#include "patch/windows_cautions.h"
+#include "patch/windows_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
+#include "dialogue/wording.h"
 #include "patch/data_file.h"
 #include "patch/rewrite_file.h"
 #include "toolkit/toolkit.h"

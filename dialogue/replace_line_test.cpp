@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "patch/module1.h"
+#include "dialogue/module1.h"
 #include "tests/game_folder.h"
 #include "toolkit/headless/headless.h"
 
