@@ -4,9 +4,7 @@
 #include <exception>
 
 #include "app/program.h"
-#include "folder_dialog/direction_load.h"
-#include "main_window/main_window.h"
-#include "dialogue/module1.h"
+#include "app/velquist.h"
 #include "toolkit/qt/qt_toolkit.h"
 
 int main(int argc, char** argv) {
@@ -23,11 +21,7 @@ int main(int argc, char** argv) {
   }
   tk::qt::QtToolkit toolkit(argc, argv, vq::program);
   try {
-    vq::Module1 module(toolkit);
-    module.set_ask_game_folder(vq::folder_dialog_asker(toolkit));
-    vq::MainWindow window(toolkit, module);
-    window.show();
-    return toolkit.run(window.form());
+    return vq::run_velquist(toolkit);
   } catch (const std::exception& e) {
     // A failure inside a handler: say so rather than vanish.
     std::fprintf(stderr, "%s cannot go on: %s\n", vq::program.name.data(), e.what());

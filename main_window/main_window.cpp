@@ -1,5 +1,7 @@
 #include "main_window/main_window.h"
 
+#include <utility>
+
 #include "main_window/credits.h"
 #include "main_window/main_layout.h"
 
@@ -8,6 +10,28 @@ namespace vq {
 namespace {
 
 constexpr std::uint32_t red = 0x0000FF, blue = 0xFF0000, black = 0x000000;
+
+// The Data page's eight buttons: each rewrites its target's file with the mod's line (Install)
+// or the game's own (Reset).
+struct DataButton {
+  std::string_view name;
+  Target target;
+  bool install;
+};
+constexpr DataButton data_buttons[] = {
+    {"button_install_veh", Target::veh, true}, {"button_reset_veh", Target::veh, false},
+    {"button_install_han", Target::han, true}, {"button_reset_han", Target::han, false},
+    {"button_install_cc", Target::cc, true},   {"button_reset_cc", Target::cc, false},
+    {"button_install_cm", Target::cm, true},   {"button_reset_cm", Target::cm, false},
+};
+
+// The Manual form's four Copy buttons, each with the text box whose line it copies.
+constexpr std::pair<std::string_view, std::string_view> copy_buttons[] = {
+    {"but_copy_veh", "text_veh"},
+    {"but_copy_han", "text_han"},
+    {"but_copy_cc", "text_cc"},
+    {"but_copy_cm", "text_cm"},
+};
 
 }  // namespace
 
@@ -19,20 +43,20 @@ MainWindow::MainWindow(tk::Toolkit& toolkit, Module1& module)
   f.on("button_exit", Event::click, [this] { button_exit_Click(); });
   f.on("Timer1", Event::timer, [this] { Timer1_Timer(); });
   f.on("Timer2", Event::timer, [this] { Timer2_Timer(); });
-  f.on("button_install_veh", Event::click, [this] { button_install_veh_Click(); });
-  f.on("button_reset_veh", Event::click, [this] { button_reset_veh_Click(); });
-  f.on("button_install_han", Event::click, [this] { button_install_han_Click(); });
-  f.on("button_reset_han", Event::click, [this] { button_reset_han_Click(); });
-  f.on("button_install_cc", Event::click, [this] { button_install_cc_Click(); });
-  f.on("button_reset_cc", Event::click, [this] { button_reset_cc_Click(); });
-  f.on("button_install_cm", Event::click, [this] { button_install_cm_Click(); });
-  f.on("button_reset_cm", Event::click, [this] { button_reset_cm_Click(); });
+  for (const DataButton& button : data_buttons) {
+    f.on(button.name, Event::click, [this, button] {
+      if (button.install) {
+        module_.install(button.target);
+      } else {
+        module_.reset(button.target);
+      }
+    });
+  }
   f.on("but_manual", Event::click, [this] { but_manual_Click(); });
   f.on("but_auto", Event::click, [this] { but_auto_Click(); });
-  f.on("but_copy_veh", Event::click, [this] { copy_line("text_veh"); });
-  f.on("but_copy_han", Event::click, [this] { copy_line("text_han"); });
-  f.on("but_copy_cc", Event::click, [this] { copy_line("text_cc"); });
-  f.on("but_copy_cm", Event::click, [this] { copy_line("text_cm"); });
+  for (const auto& [button, text_box] : copy_buttons) {
+    f.on(button, Event::click, [this, text_box] { copy_line(text_box); });
+  }
   f.on("Label8", Event::mouse_down, [this] { Label8_MouseDown(); });
   f.on("Label8", Event::mouse_up, [this] { Label8_MouseUp(); });
   f.on("Label8", Event::click, [this] { Label8_Click(); });
@@ -79,15 +103,6 @@ void MainWindow::Timer2_Timer() {
     f.bring_to_front("frame_about");
   }
 }
-
-void MainWindow::button_install_veh_Click() { module_.install(Target::veh); }
-void MainWindow::button_reset_veh_Click() { module_.reset(Target::veh); }
-void MainWindow::button_install_han_Click() { module_.install(Target::han); }
-void MainWindow::button_reset_han_Click() { module_.reset(Target::han); }
-void MainWindow::button_install_cc_Click() { module_.install(Target::cc); }
-void MainWindow::button_reset_cc_Click() { module_.reset(Target::cc); }
-void MainWindow::button_install_cm_Click() { module_.install(Target::cm); }
-void MainWindow::button_reset_cm_Click() { module_.reset(Target::cm); }
 
 void MainWindow::but_manual_Click() {
   tk::Form& f = *form_;

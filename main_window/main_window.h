@@ -19,21 +19,15 @@ class MainWindow {
   void show();
 
  private:
+  // The handlers bear the names of the layout's controls; the numbered ones are its defaults.
   void main_Load();
   void button_exit_Click();
-  void Timer1_Timer();
-  void Timer2_Timer();
-  void button_install_veh_Click();
-  void button_reset_veh_Click();
-  void button_install_han_Click();
-  void button_reset_han_Click();
-  void button_install_cc_Click();
-  void button_reset_cc_Click();
-  void button_install_cm_Click();
-  void button_reset_cm_Click();
+  void Timer1_Timer();  // Timer1 blinks the Home page's request to ask before reuploading
+  void Timer2_Timer();  // Timer2 polls the three page buttons and brings the chosen page up
   void but_manual_Click();
   void but_auto_Click();
   void copy_line(std::string_view text_box);
+  // Label8 is the About page's link to the mod's site.
   void Label8_MouseDown();
   void Label8_MouseUp();
   void Label8_Click();
