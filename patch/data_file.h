@@ -140,6 +140,10 @@ using FaultInjector = std::function<bool(WriteStep)>;
 // By default, whichever this system has.
 enum class AccessLists { of_the_system, kept, mode_bits };
 
+namespace replacement {
+class System;
+}
+
 // New content for a file: written to a temporary file beside it, which nobody else may open,
 // flushed to disk, given the original's attributes and creation time, then put in the original's
 // place in one step. Where the path is a link, the file it points to is rewritten and the link
@@ -178,10 +182,13 @@ class FileReplacement {
   // other names), each in plain words with what puts it back; nothing where it kept everything.
   const std::vector<std::string>& cautions() const;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  bool fails(WriteStep step) const { return inject_ && inject_(step); }
+
+  FaultInjector inject_;  // before the system's side, which holds on to it
+  std::unique_ptr<replacement::System> system_;
+  std::optional<FileVersion> expected_;
+  std::vector<std::string> cautions_;
 };
 
 // Temporary files of earlier rewrites of path that are still there: a rewrite that was killed,

@@ -69,81 +69,67 @@ FileError injected() { return {FileFault::other, "Simulated failure."}; }
 
 }  // namespace
 
-struct FileReplacement::Impl {
-  Impl(const std::string& path, FaultInjector fault, AccessLists lists, Deadline until)
-      : inject(std::move(fault)), system(path, lists, inject, until) {}
-  bool fails(WriteStep step) const { return inject && inject(step); }
-
-  FaultInjector inject;
-  replacement::System system;
-  std::optional<FileVersion> expected;
-  std::vector<std::string> cautions;
-};
-
 FileReplacement::FileReplacement(std::string path, FaultInjector inject, AccessLists lists,
                                  Deadline until)
-    : impl_(std::make_unique<Impl>(path, std::move(inject), lists, until)) {}
+    : inject_(std::move(inject)),
+      system_(std::make_unique<replacement::System>(path, lists, inject_, until)) {}
 
 FileReplacement::~FileReplacement() = default;
 
 FileStatus FileReplacement::open() {
-  Impl& d = *impl_;
-  if (d.fails(WriteStep::check)) return injected();
+  if (fails(WriteStep::check)) return injected();
   bool exists = false;
-  if (FileStatus error = d.system.examine(exists)) return error;
+  if (FileStatus error = system_->examine(exists)) return error;
   // Litter of killed rewrites goes only while the file itself is there: without it, a temporary
   // file may be the only copy.
   if (exists) {
-    for (const std::string& temp : d.system.temporaries()) d.system.remove_unheld(temp);
+    for (const std::string& temp : system_->temporaries()) system_->remove_unheld(temp);
   }
-  if (d.fails(WriteStep::create)) return injected();
+  if (fails(WriteStep::create)) return injected();
   for (unsigned n = 0; n < replacement::names_to_try; ++n) {
     bool taken = false;
-    if (FileStatus error = d.system.create(n, taken)) return error;
+    if (FileStatus error = system_->create(n, taken)) return error;
     if (!taken) return std::nullopt;
   }
   return FileError{FileFault::other,
                    "Every name for a temporary file beside the data file is taken."};
 }
 
-void FileReplacement::expect(const FileVersion& read) { impl_->expected = read; }
+void FileReplacement::expect(const FileVersion& read) { expected_ = read; }
 
 FileStatus FileReplacement::write(std::string_view bytes) {
   return write(std::span<const std::string_view>(&bytes, 1));
 }
 
 FileStatus FileReplacement::write(std::span<const std::string_view> pieces) {
-  Impl& d = *impl_;
-  if (d.fails(WriteStep::write)) return injected();
-  return d.system.write(pieces);
+  if (fails(WriteStep::write)) return injected();
+  return system_->write(pieces);
 }
 
 FileStatus FileReplacement::commit() {
-  Impl& d = *impl_;
-  if (d.fails(WriteStep::flush)) return injected();
-  if (FileStatus error = d.system.flush()) return error;
-  if (d.fails(WriteStep::carry)) return injected();
-  d.system.carry(d.cautions);
-  if (d.expected) {
+  if (fails(WriteStep::flush)) return injected();
+  if (FileStatus error = system_->flush()) return error;
+  if (fails(WriteStep::carry)) return injected();
+  system_->carry(cautions_);
+  if (expected_) {
     FileVersion now;
-    if (FileStatus error = d.system.version(now)) return error;
-    if (now != *d.expected) {
+    if (FileStatus error = system_->version(now)) return error;
+    if (now != *expected_) {
       return FileError{FileFault::changing,
                        "Another program changed the file while Velquist was rewriting it."};
     }
   }
-  if (d.fails(WriteStep::replace)) return injected();
-  return d.system.replace(d.expected ? &*d.expected : nullptr);
+  if (fails(WriteStep::replace)) return injected();
+  return system_->replace(expected_ ? &*expected_ : nullptr);
 }
 
 std::optional<FileReplacement::LateWrite> FileReplacement::late_write() {
-  Impl& d = *impl_;
   LateWrite late;
-  if (!d.system.late_write(late.content, late.placed)) return std::nullopt;
+  if (!system_->late_write(late.content, late.placed)) return std::nullopt;
   return late;
 }
 
-const std::vector<std::string>& FileReplacement::cautions() const { return impl_->cautions; }
+const std::vector<std::string>& FileReplacement::cautions() const { return cautions_; }
 
 std::vector<std::string> leftover_temporaries(const std::string& path) {
   return replacement::System(path, AccessLists::of_the_system, {}, wait_budget()).temporaries();
