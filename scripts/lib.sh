@@ -23,6 +23,15 @@ need_packages() {
 # clang's runtime for the fuzzer and its sanitizers is only a recommendation of clang's, so it is
 # named here: libclang-rt-dev follows whichever clang is Debian's default.
 fuzz_packages=(clang libclang-rt-dev)
+# What building and starting the native program needs (its tests are configured with it), and
+# what building and starting Velquist.exe under Wine needs; and on a machine without a display,
+# what the run that shows itself needs.
+native_packages=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev qt6-wayland
+  libwayland-dev fonts-wqy-microhei)
+wine_packages=(cmake ninja-build googletest g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+  fonts-wqy-microhei)
+demo_packages=(xvfb xauth imagemagick xdotool)
+# Everything the tests of every configuration need.
 build_packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine xvfb xauth
   fonts-wqy-microhei qt6-base-dev qt6-wayland libwayland-dev xwayland xdotool xclip
@@ -38,14 +47,19 @@ need_wine32() {
 }
 
 started_xvfb=
-# Ends the Wine server and the virtual display that this shell started, where it started them.
 # The middle of each named control of the program's window $1 (main or dialog), in twips from
 # its client area, one "x y" a line, as its layout table gives it; with --size, the client
 # area's size. Built natively the first time.
 place_of() {
   if [ -z "${place_tool_built:-}" ]; then
-    cmake --preset native >/dev/null
-    cmake --build --preset native --target layout_place >/dev/null
+    local out
+    # Quiet where it builds, and the whole build's words where it does not.
+    if ! out=$(cmake --preset native 2>&1 && cmake --build --preset native --target layout_place 2>&1)
+    then
+      printf '%s\n' "$out" >&2
+      echo "place_of: tests/layout_place, which gives the controls' places, did not build" >&2
+      return 1
+    fi
     place_tool_built=1
   fi
   "$root/build/native/layout_place" "$@"
@@ -61,6 +75,7 @@ wine_click() {
   xdotool mousemove $(((1024 - w / 15) / 2 + x / 15)) $(((768 - h / 15) / 2 + 9 + y / 15)) click 1
 }
 
+# Ends the Wine server and the virtual display that this shell started, where it started them.
 end_helpers() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
   if [ -n "$started_xvfb" ]; then
