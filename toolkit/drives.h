@@ -29,7 +29,7 @@ using VolumeName = std::function<std::optional<std::string>(const std::string& r
 std::vector<Entry> entries(const std::vector<Drive>& drives, const VolumeName& volume_name);
 
 // The drive or place a list starts on, on every system: the deepest of roots that holds the
-// program's folder ("C:\" holds "c:\Games", "/home/deck" holds "/home/deck/Velquist" but not
+// program's folder ("C:\" holds "c:\Games", "/home/deck" holds "/home/deck/Tools" but not
 // "/home/deckard"), else the first; -1 when there are none.
 int first_of(const std::vector<std::string>& roots, std::string_view program_folder);
 

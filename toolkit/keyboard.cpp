@@ -6,15 +6,8 @@ namespace tk::keyboard {
 
 namespace {
 
-const Control* row_named(const Layout& layout, std::string_view name) {
-  for (const Control& c : layout.controls) {
-    if (c.name == name) return &c;
-  }
-  return nullptr;
-}
-
 const Control* parent_of(const Layout& layout, const Control& row) {
-  return row.parent.empty() ? nullptr : row_named(layout, row.parent);
+  return row.parent.empty() ? nullptr : find_control(layout, row.parent);
 }
 
 bool inside(const Layout& layout, const Control& row, std::string_view frame) {

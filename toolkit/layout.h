@@ -29,7 +29,7 @@ inline constexpr std::uint32_t cross_cursor = 1u << 5;
 inline constexpr std::uint32_t cancel_button = 1u << 6;  // pressed by Esc anywhere in the window
 inline constexpr std::uint32_t selected = 1u << 7;       // option button pressed at start
 inline constexpr std::uint32_t timer_on = 1u << 8;
-inline constexpr std::uint32_t minimize_box = 1u << 9;  // windows only
+inline constexpr std::uint32_t minimize_box = 1u << 9;  // of a window's title bar, not a control
 inline constexpr std::uint32_t link = 1u << 10;         // a label that opens something
 // A label that ends in a path: where the whole text does not fit its box, the middle gives way
 // to an ellipsis, so that the end of the path, the folder itself, still shows.
