@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <ranges>
 
 #include "app/program.h"
 #include "toolkit/conformance/driver.h"
@@ -79,37 +80,13 @@ class QtDriver : public Driver {
   void key(keyboard::Key key) override {
     QWidget* to = QApplication::focusWidget();
     if (to == nullptr) to = form_->window();
-    Qt::Key k = Qt::Key_Tab;
+    // By the form's own table, read the other way: the first row of the key.
+    Qt::Key k = Qt::Key_Space;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
-    switch (key) {
-      case keyboard::Key::tab:
-        k = Qt::Key_Tab;
-        break;
-      case keyboard::Key::shift_tab:
-        k = Qt::Key_Backtab;
-        mods = Qt::ShiftModifier;
-        break;
-      case keyboard::Key::enter:
-        k = Qt::Key_Return;
-        break;
-      case keyboard::Key::space:
-        k = Qt::Key_Space;
-        break;
-      case keyboard::Key::escape:
-        k = Qt::Key_Escape;
-        break;
-      case keyboard::Key::up:
-        k = Qt::Key_Up;
-        break;
-      case keyboard::Key::down:
-        k = Qt::Key_Down;
-        break;
-      case keyboard::Key::left:
-        k = Qt::Key_Left;
-        break;
-      case keyboard::Key::right:
-        k = Qt::Key_Right;
-        break;
+    for (const qt::WindowKey& row : std::ranges::reverse_view(qt::window_keys)) {
+      if (row.key != key) continue;
+      k = static_cast<Qt::Key>(row.qt_key);
+      mods = row.shift ? Qt::ShiftModifier : Qt::NoModifier;
     }
     QTest::keyClick(to, k, mods);
     settle();

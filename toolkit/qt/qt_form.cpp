@@ -154,38 +154,11 @@ void QtForm::show_centred(QWidget* owner) {
 }
 
 bool QtForm::handle_key(int qt_key, bool shift) {
-  using keyboard::Key;
-  std::optional<Key> k;
-  switch (qt_key) {
-    case Qt::Key_Tab:
-      k = shift ? Key::shift_tab : Key::tab;
-      break;
-    case Qt::Key_Backtab:
-      k = Key::shift_tab;
-      break;
-    case Qt::Key_Up:
-      k = Key::up;
-      break;
-    case Qt::Key_Down:
-      k = Key::down;
-      break;
-    case Qt::Key_Left:
-      k = Key::left;
-      break;
-    case Qt::Key_Right:
-      k = Key::right;
-      break;
-    case Qt::Key_Escape:
-      k = Key::escape;
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      k = Key::enter;
-      break;
-    default:
-      return false;
+  for (const WindowKey& row : window_keys) {
+    if (row.qt_key != qt_key) continue;
+    return key(row.key == keyboard::Key::tab && shift ? keyboard::Key::shift_tab : row.key);
   }
-  return key(*k);
+  return false;
 }
 
 }  // namespace tk::qt

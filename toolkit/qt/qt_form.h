@@ -19,6 +19,26 @@ namespace tk::qt {
 
 class QtToolkit;
 
+// The keys that work across a whole window and Qt's key of each: the one table of them, which
+// the form reads one way and the test driver the other (the first row of a key is the one it
+// presses). Tab held with Shift is Shift+Tab; Space belongs to the widget that has the focus.
+struct WindowKey {
+  keyboard::Key key;
+  int qt_key;
+  bool shift;  // pressed with Shift
+};
+inline constexpr WindowKey window_keys[] = {
+    {keyboard::Key::tab, Qt::Key_Tab, false},
+    {keyboard::Key::shift_tab, Qt::Key_Backtab, true},
+    {keyboard::Key::up, Qt::Key_Up, false},
+    {keyboard::Key::down, Qt::Key_Down, false},
+    {keyboard::Key::left, Qt::Key_Left, false},
+    {keyboard::Key::right, Qt::Key_Right, false},
+    {keyboard::Key::escape, Qt::Key_Escape, false},
+    {keyboard::Key::enter, Qt::Key_Return, false},
+    {keyboard::Key::enter, Qt::Key_Enter, false},
+};
+
 // A window of the program on Qt Widgets, built from its layout: places in logical pixels (a
 // twip is a fifteenth of one), which Qt scales with the screen. The form's state is the
 // toolkit's own; this shows it in the widgets and passes their signals in as inputs.

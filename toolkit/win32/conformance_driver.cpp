@@ -66,33 +66,10 @@ class Win32Driver : public Driver {
     at_entry(list, entry, true);
   }
   void key(keyboard::Key key) override {
-    WPARAM vk = VK_TAB;
-    switch (key) {
-      case keyboard::Key::tab:
-      case keyboard::Key::shift_tab:
-        vk = VK_TAB;
-        break;
-      case keyboard::Key::enter:
-        vk = VK_RETURN;
-        break;
-      case keyboard::Key::space:
-        vk = VK_SPACE;
-        break;
-      case keyboard::Key::escape:
-        vk = VK_ESCAPE;
-        break;
-      case keyboard::Key::up:
-        vk = VK_UP;
-        break;
-      case keyboard::Key::down:
-        vk = VK_DOWN;
-        break;
-      case keyboard::Key::left:
-        vk = VK_LEFT;
-        break;
-      case keyboard::Key::right:
-        vk = VK_RIGHT;
-        break;
+    // By the form's own table, read the other way.
+    WPARAM vk = VK_SPACE;
+    for (const win32::WindowKey& row : win32::window_keys) {
+      if (row.key == key) vk = row.virtual_key;
     }
     // Shift held, as the keyboard state of the thread says while the message is handled.
     BYTE keys[256] = {};

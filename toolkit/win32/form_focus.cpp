@@ -21,24 +21,12 @@ bool Win32Form::can_refocus(const Widget& w) const {
 }
 
 std::optional<keyboard::Key> key_of(WPARAM virtual_key) {
-  switch (virtual_key) {
-    case VK_TAB:
-      return GetKeyState(VK_SHIFT) < 0 ? keyboard::Key::shift_tab : keyboard::Key::tab;
-    case VK_UP:
-      return keyboard::Key::up;
-    case VK_DOWN:
-      return keyboard::Key::down;
-    case VK_LEFT:
-      return keyboard::Key::left;
-    case VK_RIGHT:
-      return keyboard::Key::right;
-    case VK_ESCAPE:
-      return keyboard::Key::escape;
-    case VK_RETURN:
-      return keyboard::Key::enter;
-    default:
-      return std::nullopt;
+  for (const WindowKey& row : window_keys) {
+    if (row.virtual_key != virtual_key) continue;
+    if (row.key == keyboard::Key::tab && GetKeyState(VK_SHIFT) < 0) return keyboard::Key::shift_tab;
+    return row.key;
   }
+  return std::nullopt;
 }
 
 bool Win32Form::handle_key(WPARAM virtual_key) {

@@ -22,7 +22,20 @@ namespace tk::win32 {
 
 class Win32Toolkit;
 
-// The toolkit's key for a virtual key that works across a whole window, the one table of them.
+// The keys that work across a whole window and the virtual key of each: the one table of them,
+// which the form reads one way and the test driver the other. Tab held with Shift is Shift+Tab;
+// Space belongs to the control that has the focus.
+struct WindowKey {
+  keyboard::Key key;
+  WPARAM virtual_key;
+};
+inline constexpr WindowKey window_keys[] = {
+    {keyboard::Key::tab, VK_TAB},       {keyboard::Key::shift_tab, VK_TAB},
+    {keyboard::Key::up, VK_UP},         {keyboard::Key::down, VK_DOWN},
+    {keyboard::Key::left, VK_LEFT},     {keyboard::Key::right, VK_RIGHT},
+    {keyboard::Key::escape, VK_ESCAPE}, {keyboard::Key::enter, VK_RETURN},
+};
+// The toolkit's key for a virtual key, by the table.
 std::optional<keyboard::Key> key_of(WPARAM virtual_key);
 
 // A window of the program on the Win32 API, built from its layout in twips. The form's state is
