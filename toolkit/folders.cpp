@@ -151,4 +151,22 @@ std::string cannot_open(std::string_view path, std::string_view reason) {
   return "The folder " + std::string(path) + " cannot be opened.\n\n" + std::string(reason);
 }
 
+Listing listing(std::string_view folder, bool even_unlisted, const ReadSubfolders& read) {
+  Listing out;
+  std::vector<std::string> names;
+  out.reason = read(folder, names);
+  if (out.reason && !even_unlisted) {
+    out.shown = false;
+    return out;
+  }
+  out.paths = chain(folder);
+  out.current = static_cast<int>(out.paths.size()) - 1;
+  for (int i = 0; i <= out.current; ++i) out.levels.push_back(i);
+  for (const std::string& name : names) {
+    out.paths.push_back(child(folder, name));
+    out.levels.push_back(out.current + 1);
+  }
+  return out;
+}
+
 }  // namespace tk::folders

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,21 @@ void sort_for_listing(std::vector<std::string>& names);
 // reason where the folder cannot be listed, names then empty. Read through the system's own
 // file: folders_win32.cpp of the Win32 toolkit, folders_posix.cpp.
 std::optional<std::string> subfolders(std::string_view folder, std::vector<std::string>& names);
+
+// What a folder list shows of a folder, on every system: the folder and its parents from the
+// root down, open, then its subfolders, one level deeper. Where its subfolders cannot be read,
+// the list keeps what it showed, unless even_unlisted, when the folder shows without them.
+struct Listing {
+  std::vector<std::string> paths;
+  std::vector<int> levels;            // how far in each entry is drawn
+  int current = 0;                    // the folder itself
+  std::optional<std::string> reason;  // why its subfolders could not be read
+  bool shown = true;                  // false where the list keeps what it showed
+};
+using ReadSubfolders = std::function<std::optional<std::string>(std::string_view folder,
+                                                                std::vector<std::string>& names)>;
+Listing listing(std::string_view folder, bool even_unlisted,
+                const ReadSubfolders& read = subfolders);
 
 // What the list says of a folder that cannot be opened; the list stays where it was.
 std::string cannot_open(std::string_view path, std::string_view reason);

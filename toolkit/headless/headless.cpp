@@ -71,22 +71,21 @@ void HeadlessForm::show_front(const Control& frame, const Control*) {
 }
 
 std::optional<std::string> HeadlessForm::list_folder(const Control& row, std::string_view path,
-                                                     bool) {
+                                                     bool even_unlisted) {
+  // The folders the test gave, as the system's file would read them.
+  const auto read = [this](std::string_view folder, std::vector<std::string>& names) {
+    if (const auto it = system().subfolders_.find(folder); it != system().subfolders_.end()) {
+      names = it->second;
+    }
+    folders::sort_for_listing(names);
+    return std::optional<std::string>();
+  };
+  folders::Listing listing = folders::listing(path, even_unlisted, read);
   std::vector<std::string> entries;
-  std::vector<std::string> paths = folders::chain(path);
-  for (const std::string& p : paths) entries.push_back(folders::label(p));
-  std::vector<std::string> names;
-  if (const auto it = system().subfolders_.find(path); it != system().subfolders_.end()) {
-    names = it->second;
-  }
-  folders::sort_for_listing(names);
-  for (const std::string& name : names) {
-    entries.push_back(name);
-    paths.push_back(folders::child(path, name));
-  }
+  for (const std::string& p : listing.paths) entries.push_back(folders::label(p));
   shown_entries_[std::string(row.name)] = std::move(entries);
-  shown_paths_[std::string(row.name)] = std::move(paths);
-  return std::nullopt;
+  shown_paths_[std::string(row.name)] = std::move(listing.paths);
+  return listing.reason;
 }
 
 bool HeadlessForm::shown_selected(std::string_view option) const {

@@ -87,36 +87,29 @@ void QtForm::show_front(const Control& frame, const Control* behind) {
 
 std::optional<std::string> QtForm::list_folder(const Control& row, std::string_view path,
                                                bool even_unlisted) {
-  std::vector<std::string> names;
-  const std::optional<std::string> reason = folders::subfolders(path, names);
-  if (reason && !even_unlisted) return reason;
+  folders::Listing listing = folders::listing(path, even_unlisted);
+  if (!listing.shown) return listing.reason;
   auto* list = static_cast<QListWidget*>(widget_of(row));
-  auto& items = folder_items_[row.name];
-  items = folders::chain(path);
-  const int current = static_cast<int>(items.size()) - 1;
+  const int current = listing.current;
   const QIcon open = list->style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closed = list->style()->standardIcon(QStyle::SP_DirIcon);
   list->blockSignals(true);
   list->clear();
-  for (int i = 0; i <= current; ++i) {
+  for (std::size_t i = 0; i < listing.paths.size(); ++i) {
+    const bool is_open = static_cast<int>(i) <= current;
     auto* item =
-        new QListWidgetItem(open, qstr(folders::label(items[static_cast<std::size_t>(i)])));
-    item->setData(Qt::UserRole, i);
+        new QListWidgetItem(is_open ? open : closed, qstr(folders::label(listing.paths[i])));
+    item->setData(Qt::UserRole, listing.levels[i]);
     list->addItem(item);
   }
-  for (const std::string& name : names) {
-    items.push_back(folders::child(path, name));
-    auto* item = new QListWidgetItem(closed, qstr(name));
-    item->setData(Qt::UserRole, current + 1);
-    list->addItem(item);
-  }
+  folder_items_[row.name] = std::move(listing.paths);
   list->setCurrentRow(current);
   // The opened folder and its first children whole: as far down as the third child, then back
   // up to the folder where that leaves it above the top.
   list->scrollToItem(list->item(std::min(current + 3, list->count() - 1)));
   list->scrollToItem(list->item(current));
   list->blockSignals(false);
-  return reason;
+  return listing.reason;
 }
 
 }  // namespace tk::qt

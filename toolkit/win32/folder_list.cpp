@@ -38,17 +38,11 @@ void FolderList::command(int code) {
 }
 
 std::optional<std::string> FolderList::show(const std::string& path, bool even_unlisted) {
-  std::vector<std::string> names;
-  const std::optional<std::string> reason = folders::subfolders(path, names);
-  if (reason && !even_unlisted) return reason;
-  paths_ = folders::chain(path);
-  current_ = static_cast<int>(paths_.size()) - 1;
-  levels_.clear();
-  for (int i = 0; i <= current_; ++i) levels_.push_back(i);
-  for (const std::string& name : names) {
-    paths_.push_back(folders::child(path, name));
-    levels_.push_back(current_ + 1);
-  }
+  folders::Listing listing = folders::listing(path, even_unlisted);
+  if (!listing.shown) return listing.reason;
+  paths_ = std::move(listing.paths);
+  levels_ = std::move(listing.levels);
+  current_ = listing.current;
   SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
   SendMessageW(hwnd(), LB_RESETCONTENT, 0, 0);
   // The strings are the folders' names, which a screen reader reads for the items.
@@ -59,7 +53,7 @@ std::optional<std::string> FolderList::show(const std::string& path, bool even_u
   SendMessageW(hwnd(), LB_SETCURSEL, static_cast<WPARAM>(current_), 0);
   SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(hwnd(), nullptr, TRUE);
-  return reason;
+  return listing.reason;
 }
 
 void FolderList::draw_item(const DRAWITEMSTRUCT& item) {
