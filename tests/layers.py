@@ -91,6 +91,11 @@ def main() -> int:
                 faults.append(f"{path} includes the test file {target}")
             elif not is_test(path) and not may_include(path, target):
                 faults.append(f"{path} ({layer_of(path)}) includes {target}")
+            # The toolkit knows no program, its tests included: they tell it a program of their
+            # own.
+            elif is_test(path) and path.startswith(PORTABLE) and not target.startswith(
+                    (PORTABLE, "winapi/", "tests/")):
+                faults.append(f"{path}, a test of the toolkit, includes {target}")
     for fault in faults:
         print(fault)
     if not faults:

@@ -15,11 +15,11 @@
 #include <random>
 #include <ranges>
 
-#include "app/program.h"
 #include "toolkit/conformance/driver.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_toolkit.h"
+#include "toolkit/test_program.h"
 
 namespace tk::conformance {
 namespace {
@@ -32,7 +32,7 @@ qt::QtToolkit& toolkit() {
   static char* argv[] = {name, nullptr};
   static qt::QtToolkit* instance = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new qt::QtToolkit(argc, argv, vq::program);
+    return new qt::QtToolkit(argc, argv, tk::test_program);
   }();
   return *instance;
 }

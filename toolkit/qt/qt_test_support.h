@@ -27,11 +27,11 @@
 #include <functional>
 #include <string>
 
-#include "app/program.h"
 #include "toolkit/qt/qt_form.h"
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/qt_toolkit.h"
 #include "toolkit/test_layouts.h"
+#include "toolkit/test_program.h"
 
 namespace tk::qt::test {
 
@@ -44,7 +44,7 @@ inline QtToolkit& toolkit() {
   static char* argv[] = {name, nullptr};
   static QtToolkit* instance = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QtToolkit(argc, argv, vq::program);
+    return new QtToolkit(argc, argv, tk::test_program);
   }();
   return *instance;
 }

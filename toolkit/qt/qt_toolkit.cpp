@@ -29,6 +29,24 @@ namespace tk::qt {
 
 namespace {
 
+// The writing system of a Windows character set, which the program names its face by.
+QFontDatabase::WritingSystem writing_system(int charset) {
+  switch (charset) {
+    case 134:  // GB2312
+      return QFontDatabase::SimplifiedChinese;
+    case 136:  // Big5
+      return QFontDatabase::TraditionalChinese;
+    case 128:  // Shift JIS
+      return QFontDatabase::Japanese;
+    case 129:  // Hangul
+      return QFontDatabase::Korean;
+    case 0:  // ANSI
+      return QFontDatabase::Latin;
+    default:
+      return QFontDatabase::Any;
+  }
+}
+
 // Whether Qt takes path as the runtime folder as it is, without making anything: a folder of
 // this account's own, not a link, that no one else may enter.
 bool usable_runtime_folder(const QByteArray& path) {
@@ -114,7 +132,7 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   // hold the program's character set. Chosen once: asking the font database for a missing face
   // at every control costs the start.
   std::vector<std::string> with_charset;
-  for (const QString& family : QFontDatabase::families(QFontDatabase::SimplifiedChinese)) {
+  for (const QString& family : QFontDatabase::families(writing_system(program.charset))) {
     with_charset.push_back(utf8(family));
   }
   face_ = qstr(look::choose_face(program, QFontDatabase::hasFamily(qstr(program.face)),

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/test_program.h"
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/win32_form.h"
 #include "toolkit/win32/win32_toolkit.h"
@@ -49,9 +50,7 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// What the toolkit's own tests tell it of their program.
-inline constexpr tk::Program test_program{
-    "ToolkitTest", "\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91", "Microsoft YaHei", 134};
+using tk::test_program;
 
 // A toolkit of the test program's own and the windows a test makes with it.
 struct Rig {
