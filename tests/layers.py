@@ -21,12 +21,16 @@ PORTABLE = "toolkit/"
 ALLOWED = {
     "winapi/": ["winapi/"],
     "toolkit/": [PORTABLE],
+    # A portable part's Windows file, beside its twin.
+    "toolkit/folders_win32.cpp": [PORTABLE, "winapi/"],
     "toolkit/headless/": [PORTABLE],
     "toolkit/conformance/": [PORTABLE],
     "toolkit/qt/": [PORTABLE],
     "toolkit/win32/": [PORTABLE, "winapi/"],
     "patch/": ["patch/"],
     "patch/data_file_win32.cpp": ["patch/", "winapi/"],
+    "patch/windows_access.h": ["patch/", "winapi/"],
+    "patch/windows_access.cpp": ["patch/", "winapi/"],
     "dialogue/": ["dialogue/", "patch/", "toolkit/toolkit.h", "toolkit/layout.h"],
     "folder_dialog/": ["folder_dialog/", "toolkit/toolkit.h", "toolkit/layout.h"],
     "main_window/": ["main_window/", "dialogue/", "patch/", "toolkit/toolkit.h",

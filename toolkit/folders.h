@@ -48,7 +48,7 @@ void sort_for_listing(std::vector<std::string>& names);
 
 // The subfolders of folder that the list offers, by name, in the listing's order; the system's
 // reason where the folder cannot be listed, names then empty. Read through the system's own
-// file: folders_win32.cpp of the Win32 toolkit, folders_posix.cpp.
+// file beside this one: folders_win32.cpp or folders_posix.cpp.
 std::optional<std::string> subfolders(std::string_view folder, std::vector<std::string>& names);
 
 // What a folder list shows of a folder, on every system: the folder and its parents from the
