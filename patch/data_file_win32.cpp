@@ -2,7 +2,6 @@
 // after windows.h
 #include <aclapi.h>
 #include <knownfolders.h>
-#include <sddl.h>
 #include <shlobj.h>
 #include <winioctl.h>
 
@@ -15,6 +14,7 @@
 
 #include "patch/data_file.h"
 #include "patch/replacement.h"
+#include "patch/windows_access.h"
 #include "patch/windows_rules.h"
 #include "winapi/handle.h"
 #include "winapi/path.h"
@@ -250,94 +250,6 @@ FileStatus read_whole_file(const std::string& path, FileBytes& contents, Deadlin
 
 namespace {
 
-// Who may do what with a file: its owner and its access list, as the system gave them.
-struct Permissions {
-  winapi::LocalMemory descriptor;  // holds what the pointers point into
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
-  bool dacl_protected = false;  // inherits nothing from its folder
-  bool owner_is_someone_else = false;
-};
-
-// The permissions of the file the handle has open; none where the file system keeps none.
-std::optional<Permissions> permissions_of(HANDLE file) {
-  Permissions p;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                      &p.owner, nullptr, &p.dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  p.descriptor = winapi::LocalMemory(descriptor);
-  if (p.dacl == nullptr) return std::nullopt;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-    p.dacl_protected = (control & SE_DACL_PROTECTED) != 0;
-  }
-  // Whether the owner is the user this process runs as.
-  HANDLE token_handle = nullptr;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_handle)) {
-    const UniqueHandle token(token_handle);
-    alignas(TOKEN_USER) std::byte buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    DWORD size = 0;
-    if (GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) {
-      const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer);
-      p.owner_is_someone_else = p.owner != nullptr && !EqualSid(p.owner, user->User.Sid);
-    }
-  }
-  return p;
-}
-
-// An account as the user knows it ("PC\\ann"), or its SID's text where it has no name here.
-std::string account_name(PSID sid) {
-  wchar_t name[256];
-  wchar_t domain[256];
-  DWORD name_size = 256;
-  DWORD domain_size = 256;
-  SID_NAME_USE use{};
-  if (LookupAccountSidW(nullptr, sid, name, &name_size, domain, &domain_size, &use)) {
-    return winapi::narrow(domain_size > 0 ? std::wstring(domain) + L"\\" + name : name);
-  }
-  wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(sid, &text)) return "an account unknown here";
-  const winapi::LocalMemory owned(text);
-  return winapi::narrow(text);
-}
-
-// The user this process runs as.
-std::string own_account_name() {
-  HANDLE token_handle = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token_handle)) return {};
-  const UniqueHandle token(token_handle);
-  alignas(TOKEN_USER) std::byte buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-  DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) return {};
-  return account_name(reinterpret_cast<const TOKEN_USER*>(buffer)->User.Sid);
-}
-
-// The accounts that the list's entries of the file's own (not inherited from its folder) name.
-std::vector<std::string> own_entries(PACL dacl) {
-  std::vector<std::string> names;
-  ACL_SIZE_INFORMATION size{};
-  if (dacl == nullptr || !GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) {
-    return names;
-  }
-  for (DWORD i = 0; i < size.AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) continue;
-    const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if ((header->AceFlags & INHERITED_ACE) != 0) continue;
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE && header->AceType != ACCESS_DENIED_ACE_TYPE) {
-      continue;
-    }
-    // An allowed and a denied entry have the same layout.
-    const std::string name = account_name(
-        &const_cast<ACCESS_ALLOWED_ACE*>(static_cast<const ACCESS_ALLOWED_ACE*>(ace))->SidStart);
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  return names;
-}
-
 // Copies the named streams of one file to another (the mark of a download, a mod manager's
 // notes); the names of those that could not be copied.
 std::vector<std::string> copy_streams(const std::wstring& from, const std::wstring& to) {
@@ -386,94 +298,6 @@ std::optional<bool> compressed(HANDLE file) {
   return format != COMPRESSION_FORMAT_NONE;
 }
 
-// What a list lets one account (or Everyone) do with a file, as the Unix bits Wine maps it to:
-// 4 read, 2 write, 1 run.
-unsigned unix_bits_of(PACL dacl, PSID who) {
-  unsigned bits = 0;
-  ACL_SIZE_INFORMATION size{};
-  if (dacl == nullptr || !GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return 0;
-  GENERIC_MAPPING file_mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
-                               FILE_ALL_ACCESS};
-  for (DWORD i = 0; i < size.AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) continue;
-    if (static_cast<const ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
-    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    if (!EqualSid(const_cast<DWORD*>(&allowed->SidStart), who)) continue;
-    DWORD mask = allowed->Mask;
-    MapGenericMask(&mask, &file_mapping);
-    if ((mask & FILE_READ_DATA) != 0) bits |= 4;
-    if ((mask & FILE_WRITE_DATA) != 0) bits |= 2;
-    if ((mask & FILE_EXECUTE) != 0) bits |= 1;
-  }
-  return bits;
-}
-
-using SidBuffer = std::array<std::byte, SECURITY_MAX_SID_SIZE>;
-
-SidBuffer well_known_sid(WELL_KNOWN_SID_TYPE type) {
-  SidBuffer sid{};
-  DWORD size = static_cast<DWORD>(sid.size());
-  CreateWellKnownSid(type, nullptr, sid.data(), &size);
-  return sid;
-}
-
-// The access list for a new file under Wine, which keeps access only as mode bits. Given when
-// the file is made, a list becomes a mode by Wine's rules, less the umask: the owner's entry
-// gives its bits to the owner and to the group alike, and Everyone's to all. Wine shows a
-// program no group bits, so the group's are the owner's unless the umask takes some; where it
-// would leave the group a write that Everyone lacked (a umask of 002, as Ubuntu gives, and a
-// 0644 file), the list names the null SID as the owner instead, whose entry Wine gives to the
-// owner alone, and the group gets Everyone's bits. Execute rights go: Wine reads them into every
-// readable file's list, and a data file is not a program.
-struct ModeList {
-  std::vector<std::byte> acl;
-  bool owner_apart = false;  // the list's owner and its entry are the null SID's
-  windows::WineMode mode;    // what the file's mode comes out as
-};
-
-std::optional<ModeList> as_mode_bits(PACL dacl, PSID owner, std::optional<unsigned> umask) {
-  ACL_SIZE_INFORMATION size{};
-  if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return std::nullopt;
-  ModeList list;
-  list.acl.resize(size.AclBytesInUse);
-  std::memcpy(list.acl.data(), dacl, list.acl.size());
-  auto* acl = reinterpret_cast<PACL>(list.acl.data());
-  for (DWORD i = 0; i < acl->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(acl, i, &ace)) return std::nullopt;
-    const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if (header->AceType == ACCESS_ALLOWED_ACE_TYPE) {
-      static_cast<ACCESS_ALLOWED_ACE*>(ace)->Mask &= ~static_cast<DWORD>(FILE_EXECUTE);
-    }
-  }
-  SidBuffer everyone = well_known_sid(WinWorldSid);
-  const unsigned owner_bits = owner != nullptr ? unix_bits_of(acl, owner) : 0;
-  const unsigned everyone_bits = unix_bits_of(acl, everyone.data());
-  list.mode = windows::wine_mode(owner_bits, everyone_bits, umask.value_or(0));
-  if (!list.mode.owner_apart) return list;
-  // The same entries, the owner's given to the null SID.
-  SidBuffer null_sid = well_known_sid(WinNullSid);
-  std::vector<std::byte> apart(list.acl.size() + SECURITY_MAX_SID_SIZE);
-  auto* out = reinterpret_cast<PACL>(apart.data());
-  if (!InitializeAcl(out, static_cast<DWORD>(apart.size()), ACL_REVISION)) return list;
-  for (DWORD i = 0; i < acl->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(acl, i, &ace)) return list;
-    // An allowed and a denied entry have the same layout.
-    const BYTE type = static_cast<const ACE_HEADER*>(ace)->AceType;
-    if (type != ACCESS_ALLOWED_ACE_TYPE && type != ACCESS_DENIED_ACE_TYPE) continue;
-    auto* entry = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    PSID sid = &entry->SidStart;
-    if (EqualSid(sid, owner)) sid = null_sid.data();
-    const bool added = type == ACCESS_ALLOWED_ACE_TYPE
-                           ? AddAccessAllowedAce(out, ACL_REVISION, entry->Mask, sid)
-                           : AddAccessDeniedAce(out, ACL_REVISION, entry->Mask, sid);
-    if (!added) return list;
-  }
-  return ModeList{std::move(apart), true, list.mode};
-}
-
 }  // namespace
 
 namespace replacement {
@@ -492,10 +316,10 @@ struct System::Impl {
   FILE_BASIC_INFO original{};
   DWORD original_links = 1;
   std::optional<bool> original_compressed;
-  std::optional<Permissions> permissions;  // the original's, for the new file
-  bool mode_bits = false;                  // access is kept as Unix mode bits (Wine)
-  std::optional<ModeList> made_with;       // under Wine, the new file's list
-  SidBuffer null_sid = well_known_sid(WinNullSid);
+  std::optional<windows::Permissions> permissions;  // the original's, for the new file
+  bool mode_bits = false;                           // access is kept as Unix mode bits (Wine)
+  std::optional<windows::ModeList> made_with;       // under Wine, the new file's list
+  windows::SidBuffer null_sid = windows::well_known_sid(WinNullSid);
   bool may_set_dacl = false;   // the temporary file was opened to take an access list
   bool may_set_owner = false;  // the temporary file was opened to take an owner
   std::string joined;          // reused for every gathered write
@@ -563,14 +387,15 @@ FileStatus System::examine(bool& exists) {
   d.original_compressed = compressed(probe.get());
   // Read through a handle of its own: the right to read them is not the right to write.
   const UniqueHandle reader = open_waiting(d.target, READ_CONTROL, FILE_ATTRIBUTE_NORMAL, d.until);
-  if (reader.valid()) d.permissions = permissions_of(reader.get());
+  if (reader.valid()) d.permissions = windows::permissions_of(reader.get());
   if (!d.permissions) return std::nullopt;
   // Under Wine the new file is made with the list, so that its mode comes out as the old one's.
   // Elsewhere its maker may give it the list, where the folder grants the right to; to give it
   // another owner it must ask for the right when it makes it, and only a process with the
   // privilege to restore files gets it.
   if (d.mode_bits) {
-    d.made_with = as_mode_bits(d.permissions->dacl, d.permissions->owner, winapi::wine_umask());
+    d.made_with =
+        windows::as_mode_bits(d.permissions->dacl, d.permissions->owner, winapi::wine_umask());
   } else {
     d.may_set_dacl = true;
     d.may_set_owner = d.permissions->owner_is_someone_else;
@@ -731,14 +556,14 @@ void System::carry(std::vector<std::string>& cautions) {
     }
   }
   if (!d.permissions || d.mode_bits) return told();
-  Permissions& p = *d.permissions;
+  windows::Permissions& p = *d.permissions;
   const auto owner_lost = [&] {
-    losses.owner_now = own_account_name();
-    losses.owner_was = account_name(p.owner);
+    losses.owner_now = windows::own_account_name();
+    losses.owner_was = windows::account_name(p.owner);
   };
   if (!d.may_set_dacl) {
     // The right to give the list was refused as the file was made.
-    losses.list_names = own_entries(p.dacl);
+    losses.list_names = windows::own_entries(p.dacl);
     losses.list_lost = p.dacl_protected || !losses.list_names.empty();
     if (p.owner_is_someone_else) owner_lost();
     return told();
@@ -754,7 +579,7 @@ void System::carry(std::vector<std::string>& cautions) {
                        SetSecurityInfo(d.file.get(), SE_FILE_OBJECT, dacl, nullptr, nullptr, p.dacl,
                                        nullptr) == ERROR_SUCCESS;
   if (!carried) {
-    losses.list_names = own_entries(p.dacl);
+    losses.list_names = windows::own_entries(p.dacl);
     losses.list_lost = p.dacl_protected || !losses.list_names.empty();
   }
   if (p.owner_is_someone_else &&
