@@ -69,6 +69,22 @@ TEST(RewriteLines, SameResultWhateverTheChunkSize) {
   }
 }
 
+// The rewrite of content handed out in pieces of chunk bytes is the plain reading's, and what
+// decides whether the file is written at all agrees with the count.
+::testing::AssertionResult agrees_with_the_plain_reading(const std::string& content,
+                                                         std::size_t chunk) {
+  if (rewrite(content, "stallion", "NEW", chunk) !=
+      testing::reference_rewrite(content, "stallion", "NEW")) {
+    return ::testing::AssertionFailure() << "another rewrite than the plain reading's";
+  }
+  const auto replaced = rewrite_lines(content, "stallion", "NEW",
+                                      [](std::span<const std::string_view>) { return true; });
+  if (has_line_beginning_with(content, "stallion") != (replaced.value_or(0) > 0)) {
+    return ::testing::AssertionFailure() << "a file written for no line, or none for one";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
   std::mt19937 random(20261218);
   const std::string pieces[] = {"\r",
@@ -86,20 +102,10 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnRandomFiles) {
     std::string content;
     const int n = static_cast<int>(random() % 40);
     for (int i = 0; i < n; ++i) content += pieces[random() % std::size(pieces)];
-    const std::size_t chunk = 1 + random() % 512;
-    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
-              testing::reference_rewrite(content, "stallion", "NEW"))
-        << "round " << round;
-    // What decides whether the file is written at all agrees with the count.
-    const auto replaced = rewrite_lines(content, "stallion", "NEW",
-                                        [](std::span<const std::string_view>) { return true; });
-    ASSERT_EQ(has_line_beginning_with(content, "stallion"), replaced.value_or(0) > 0)
-        << "round " << round;
+    ASSERT_TRUE(agrees_with_the_plain_reading(content, 1 + random() % 512)) << "round " << round;
   }
 }
 
-// Short lines, line ends put right and replaced lines are joined, so that one call to the system
-// writes a block of them.
 // Files of CR LF ends only, as the game ships them, take a path that looks only for the key's
 // lines: key lines first, last, side by side, across every sixteen-byte boundary, and lines that
 // share only the key's first bytes.
@@ -125,17 +131,12 @@ TEST(RewriteLines, AgreesWithThePlainReadingOnFilesOfCrLfEndsOnly) {
       }
       if (i + 1 < lines || random() % 2 == 0) content += "\r\n";
     }
-    const std::size_t chunk = 1 + random() % 64;
-    ASSERT_EQ(rewrite(content, "stallion", "NEW", chunk),
-              testing::reference_rewrite(content, "stallion", "NEW"))
-        << "round " << round;
-    const auto replaced = rewrite_lines(content, "stallion", "NEW",
-                                        [](std::span<const std::string_view>) { return true; });
-    ASSERT_EQ(has_line_beginning_with(content, "stallion"), replaced.value_or(0) > 0)
-        << "round " << round;
+    ASSERT_TRUE(agrees_with_the_plain_reading(content, 1 + random() % 64)) << "round " << round;
   }
 }
 
+// Short lines, line ends put right and replaced lines are joined, so that one call to the system
+// writes a block of them.
 TEST(RewriteLines, HandsOutWholeBlocksOfFewPieces) {
   std::string content;
   for (int i = 0; i < 20000; ++i) {
