@@ -54,8 +54,9 @@ MainWindow::MainWindow(tk::Toolkit& toolkit, Module1& module)
   }
   f.on("but_manual", Event::click, [this] { but_manual_Click(); });
   f.on("but_auto", Event::click, [this] { but_auto_Click(); });
-  for (const auto& [button, text_box] : copy_buttons) {
-    f.on(button, Event::click, [this, text_box] { copy_line(text_box); });
+  for (const auto& button : copy_buttons) {
+    const std::string_view text_box = button.second;
+    f.on(button.first, Event::click, [this, text_box] { copy_line(text_box); });
   }
   f.on("Label8", Event::mouse_down, [this] { Label8_MouseDown(); });
   f.on("Label8", Event::mouse_up, [this] { Label8_MouseUp(); });
