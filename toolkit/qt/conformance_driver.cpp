@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <ranges>
 
 #include "toolkit/conformance/driver.h"
 #include "toolkit/qt/qt_form.h"
@@ -83,10 +82,11 @@ class QtDriver : public Driver {
     // By the form's own table, read the other way: the first row of the key.
     Qt::Key k = Qt::Key_Space;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
-    for (const qt::WindowKey& row : std::ranges::reverse_view(qt::window_keys)) {
+    for (const qt::WindowKey& row : qt::window_keys) {
       if (row.key != key) continue;
       k = static_cast<Qt::Key>(row.qt_key);
       mods = row.shift ? Qt::ShiftModifier : Qt::NoModifier;
+      break;
     }
     QTest::keyClick(to, k, mods);
     settle();
