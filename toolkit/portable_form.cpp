@@ -1,5 +1,7 @@
 #include "toolkit/portable_form.h"
 
+#include <algorithm>
+
 #include "toolkit/drives.h"
 #include "toolkit/folders.h"
 #include "toolkit/inputs.h"
@@ -131,7 +133,16 @@ void PortableForm::move_focus(const Control* to) {
 int PortableForm::offer_drives(std::string_view drive_list, const std::vector<std::string>& roots) {
   const int first = drives::first_of(roots, toolkit_.program_folder());
   state_.row(drive_list).drive = first >= 0 ? roots[static_cast<std::size_t>(first)] : "";
+  offered_[std::string(drive_list)] = roots;
   return first;
+}
+
+int PortableForm::drive_in_use(std::string_view drive_list) const {
+  const auto offered = offered_.find(drive_list);
+  if (offered == offered_.end()) return -1;
+  const std::vector<std::string>& roots = offered->second;
+  const auto it = std::find(roots.begin(), roots.end(), state_.row(drive_list).drive);
+  return it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
 }
 
 void PortableForm::focus_first() { move_focus(keyboard::first_stop(layout(), state_.controls())); }

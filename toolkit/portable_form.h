@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ class PortableForm : public Form {
   // The drive list offers these roots, in its order: the one in use is the first by the
   // toolkit's rule. Gives its place in the list, -1 when there is none.
   int offer_drives(std::string_view drive_list, const std::vector<std::string>& roots);
+  // The place in the list of the drive in use: -1 where the list does not offer it.
+  int drive_in_use(std::string_view drive_list) const;
 
  protected:
   // Takes the window and its controls down, without a close request.
@@ -114,6 +117,8 @@ class PortableForm : public Form {
   std::set<std::string_view> built_;  // the pages built, by the layout's own names
   std::string title_;
   FormState state_;
+  // What each drive list offers, in its order.
+  std::map<std::string, std::vector<std::string>, std::less<>> offered_;
   // The digest, without the looks, when the timers that rest now went to rest; none while none
   // rests.
   std::optional<std::size_t> resting_since_;

@@ -113,10 +113,8 @@ class PlaceList : public QComboBox {
   // Reports the place shown as taken where the rule says the input takes it.
   void maybe_choose(drives::Input input) {
     const auto& roots = form_.places_[row_.name];
-    const auto it = std::find(roots.begin(), roots.end(), form_.state().row(row_.name).drive);
-    const int in_use = it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
     const int shown = currentIndex();
-    if (!drives::chooses(input, shown, in_use)) return;
+    if (!drives::chooses(input, shown, form_.drive_in_use(row_.name))) return;
     form_.act({InputKind::choose, row_.name, roots[static_cast<std::size_t>(shown)]});
   }
 

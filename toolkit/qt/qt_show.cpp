@@ -65,13 +65,9 @@ void QtForm::show(const Control* row, Shown what) {
       w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
       w->setFocus(Qt::TabFocusReason);
       break;
-    case Shown::drive: {
-      const auto& roots = places_[row->name];
-      const auto it = std::find(roots.begin(), roots.end(), r.drive);
-      static_cast<QComboBox*>(w)->setCurrentIndex(
-          it == roots.end() ? -1 : static_cast<int>(it - roots.begin()));
+    case Shown::drive:
+      static_cast<QComboBox*>(w)->setCurrentIndex(drive_in_use(row->name));
       break;
-    }
   }
 }
 

@@ -58,12 +58,7 @@ void DriveList::create() {
   show_drive();
 }
 
-int DriveList::in_use() const {
-  const std::string& drive = form_.state().row(name()).drive;
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const drives::Entry& e) { return e.root == drive; });
-  return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
-}
+int DriveList::in_use() const { return form_.drive_in_use(name()); }
 
 void DriveList::show_drive() {
   SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(in_use()), 0);
