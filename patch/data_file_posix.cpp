@@ -304,6 +304,24 @@ FileError system_error(int code) {
           code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }
 
+namespace {
+
+// Reads what an open file holds, from where its offset is.
+FileStatus read_rest(int fd, std::uint64_t size_hint, FileBytes& content) {
+  return replacement::read_all(size_hint, content,
+                               [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
+                                 for (;;) {
+                                   const ssize_t n = ::read(fd, where, want);
+                                   if (n < 0 && errno == EINTR) continue;
+                                   if (n < 0) return system_error(errno);
+                                   got = static_cast<std::size_t>(n);
+                                   return std::nullopt;
+                                 }
+                               });
+}
+
+}  // namespace
+
 FileStatus read_whole_file(const std::string& path, FileBytes& contents, Deadline,
                            FileVersion* version) {
   contents.clear();
@@ -314,16 +332,7 @@ FileStatus read_whole_file(const std::string& path, FileBytes& contents, Deadlin
   if (::fstat(fd.get(), &st) != 0) return system_error(errno);
   if (S_ISDIR(st.st_mode)) return folder_not_file();
   if (version != nullptr) *version = version_of(st);
-  return replacement::read_all(static_cast<std::uint64_t>(st.st_size), contents,
-                               [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
-                                 for (;;) {
-                                   const ssize_t n = ::read(fd.get(), where, want);
-                                   if (n < 0 && errno == EINTR) continue;
-                                   if (n < 0) return system_error(errno);
-                                   got = static_cast<std::size_t>(n);
-                                   return std::nullopt;
-                                 }
-                               });
+  return read_rest(fd.get(), static_cast<std::uint64_t>(st.st_size), contents);
 }
 
 namespace replacement {
@@ -598,20 +607,6 @@ FileStatus System::version(FileVersion& now) {
 }
 
 namespace {
-
-// Reads what an open file holds, from where its offset is.
-FileStatus read_rest(int fd, std::uint64_t size_hint, FileBytes& content) {
-  return replacement::read_all(size_hint, content,
-                               [&](char* where, std::size_t want, std::size_t& got) -> FileStatus {
-                                 for (;;) {
-                                   const ssize_t n = ::read(fd, where, want);
-                                   if (n < 0 && errno == EINTR) continue;
-                                   if (n < 0) return system_error(errno);
-                                   got = static_cast<std::size_t>(n);
-                                   return std::nullopt;
-                                 }
-                               });
-}
 
 // What another program wrote in the moment between the last look at the file and the replace:
 // a file it put in the old one's place, which the exchange brought to the temporary name, or a
