@@ -608,35 +608,22 @@ FileStatus System::version(FileVersion& now) {
 
 namespace {
 
-// What another program wrote in the moment between the last look at the file and the replace:
-// a file it put in the old one's place, which the exchange brought to the temporary name, or a
-// write into the old file itself, which is still open.
-std::optional<FileBytes> late_write_to(const std::string& temp, int old_fd, const FileVersion& read,
-                                       bool exchanged) {
+// Whether another program wrote the file in the moment between the last look at it and the
+// replace: a file it put in the old one's place, which the exchange brought to the temporary
+// name, or a write into the old file itself, which is still open.
+bool written_since(const std::string& temp, int old_fd, const FileVersion& read, bool exchanged) {
   struct stat was {};
   if (exchanged && ::lstat(temp.c_str(), &was) == 0 &&
       (static_cast<std::uint64_t>(was.st_dev) != read.volume ||
        static_cast<std::uint64_t>(was.st_ino) != read.id)) {
-    const Fd other(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    FileBytes content;
-    if (other.get() >= 0 && S_ISREG(was.st_mode) &&
-        !read_rest(other.get(), static_cast<std::uint64_t>(was.st_size), content)) {
-      return content;
-    }
-    return std::nullopt;
+    return true;
   }
   struct stat now {};
-  if (old_fd < 0 || ::fstat(old_fd, &now) != 0) return std::nullopt;
+  if (old_fd < 0 || ::fstat(old_fd, &now) != 0) return false;
   // The replace itself changes the old file's status (its link count), not its content.
   const FileVersion old = version_of(now);
-  if (old.volume != read.volume || old.id != read.id ||
-      (old.size == read.size && old.written == read.written)) {
-    return std::nullopt;
-  }
-  // Never read before: it is read from its start.
-  FileBytes content;
-  if (read_rest(old_fd, old.size, content)) return std::nullopt;
-  return content;
+  return old.volume == read.volume && old.id == read.id &&
+         (old.size != read.size || old.written != read.written);
 }
 
 }  // namespace
@@ -666,15 +653,28 @@ FileStatus System::replace(const FileVersion* read) {
   struct stat& placed = d.placed;
   const bool ours = ::lstat(d.target.c_str(), &placed) == 0 && placed.st_dev == d.written.st_dev &&
                     placed.st_ino == d.written.st_ino;
-  if (ours && read != nullptr) d.late = late_write_to(d.temp, d.old.get(), *read, exchanged);
-  // What the other program wrote goes back at once, before anyone reads the new file that lacks
-  // it, and the rewrite is made again from it; the new file goes.
-  if (d.late && exchanged &&
-      ::renameat2(AT_FDCWD, d.temp.c_str(), AT_FDCWD, d.target.c_str(), RENAME_EXCHANGE) == 0) {
-    d.late.reset();
-    ::unlink(d.temp.c_str());
-    return FileError{FileFault::changing,
-                     "Another program changed the file while Velquist was rewriting it."};
+  if (ours && read != nullptr && written_since(d.temp, d.old.get(), *read, exchanged)) {
+    // What the other program wrote goes back at once, whether or not this account may read it,
+    // before anyone reads the new file that lacks it; the rewrite is made again from it, and
+    // the new file goes.
+    if (exchanged &&
+        ::renameat2(AT_FDCWD, d.temp.c_str(), AT_FDCWD, d.target.c_str(), RENAME_EXCHANGE) == 0) {
+      ::unlink(d.temp.c_str());
+      return FileError{FileFault::changing,
+                       "Another program changed the file while Velquist was rewriting it."};
+    }
+    // Otherwise what stood there is rewritten again in the new file's place: after a rename
+    // the old file, gone from the folder, through its descriptor (never read before, so from its
+    // start); after an exchange that could not be undone, what the temporary name holds.
+    const Fd other(
+        exchanged ? ::open(d.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    const int from = exchanged ? other.get() : d.old.get();
+    struct stat now {};
+    FileBytes content;
+    if (from >= 0 && ::fstat(from, &now) == 0 && S_ISREG(now.st_mode) &&
+        !read_rest(from, static_cast<std::uint64_t>(now.st_size), content)) {
+      d.late = std::move(content);
+    }
   }
   // The old file goes from the folder, as a rename would have taken it.
   if (exchanged) ::unlink(d.temp.c_str());

@@ -495,6 +495,40 @@ TEST(RewriteOnPosix, AWriteInTheMomentOfTheReplaceIsNotLost) {
   }
 }
 
+// A file another program renamed into the data file's place in that moment stays there even
+// where the player may not read it (another account's, 0600): the rewrite does not drop it for
+// its own with "Done!", and says why it cannot go on.
+TEST(RewriteOnPosix, AFileRenamedInThatThePlayerCannotReadIsNotDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs another account to own the file";
+  GameFolder game;
+  game.write("a.dat", "STALLION old\r\n");
+  game.write("theirs", "STALLION saved by another account\r\n");
+  open_to_all(game);
+  const std::string file = game.file("a.dat").string();
+  const std::string theirs = game.file("theirs").string();
+  ASSERT_EQ(::chown(file.c_str(), player, player), 0);
+  ASSERT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+  ASSERT_EQ(::chmod(theirs.c_str(), 0600), 0);
+  const int verdict = as_player([&] {
+    bool renamed = false;
+    const auto other_program = [&](WriteStep step) {
+      if (step == WriteStep::replace && !renamed) {
+        renamed = ::rename(theirs.c_str(), file.c_str()) == 0;
+      }
+      return false;
+    };
+    const FileStatus error = rewrite_file(path_of(game, "a.dat"), "STALLION", "NEW", other_program);
+    if (!renamed) return 1;
+    if (!error) return 2;
+    return 0;
+  });
+  if (verdict == unreachable) GTEST_SKIP() << "another account cannot reach " << game.game_path();
+  EXPECT_EQ(verdict, 0);
+  EXPECT_EQ(game.read("a.dat"), "STALLION saved by another account\r\n");
+  EXPECT_EQ(Stat(game.file("a.dat")).st.st_uid, nobody);
+  EXPECT_EQ(game.data_entries(), 1u);
+}
+
 // A link at the data file or at the data folder is followed where this account or the folder's
 // owner made it, or where it leads inside the game; one that another account put in a folder it
 // may write, to a file elsewhere, is refused and names itself.
