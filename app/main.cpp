@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/velquist.h"
 #include "toolkit/win32/win32_toolkit.h"
+#include "words/words.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
@@ -13,7 +14,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   } catch (const std::exception& e) {
     // A window the system refuses to create, or a failure inside a handler: say so rather than
     // vanish.
-    tk::win32::report_fatal(vq::program.name, e.what());
+    tk::win32::report_fatal(words::format("{program} cannot go on.\n\n{reason}",
+                                          {{"program", vq::program.name}, {"reason", e.what()}}),
+                            words::text("Error"));
     return 1;
   } catch (const tk::QuitRequested& quit) {
     return quit.exit_code;

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/velquist.h"
 #include "toolkit/qt/qt_toolkit.h"
+#include "words/words.h"
 
 int main(int argc, char** argv) {
   // Where the system lacks a library of its own, the bundle's launcher puts the bundle's copy on
@@ -25,8 +26,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // A failure inside a handler: say so rather than vanish.
     std::fprintf(stderr, "%s cannot go on: %s\n", vq::program.name.data(), e.what());
-    toolkit.message_box(std::string(vq::program.name) + " cannot go on.\n\n" + e.what(),
-                        tk::BoxKind::ok_warning, "Error");
+    toolkit.message_box(words::format("{program} cannot go on.\n\n{reason}",
+                                      {{"program", vq::program.name}, {"reason", e.what()}}),
+                        tk::BoxKind::ok_warning, words::text("Error"));
     return 1;
   }
 }

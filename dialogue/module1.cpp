@@ -8,6 +8,7 @@
 #include "patch/data_file.h"
 #include "patch/rewrite_file.h"
 #include "toolkit/toolkit.h"
+#include "words/words.h"
 
 namespace vq {
 
@@ -116,8 +117,9 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
   if (key.empty()) {
     ui_.message_box(
         failure_prompt(shown_path("", rel_path),
-                       {FileFault::other, "No key was given, so every line would match."}),
-        tk::BoxKind::ok_warning, "Error");
+                       {FileFault::other,
+                        std::string(words::text("No key was given, so every line would match."))}),
+        tk::BoxKind::ok_warning, words::text("Error"));
     return;
   }
   FileStatus error;
@@ -131,7 +133,8 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       // The relative path alone would be read against the current drive's root: a file the
       // player never chose.
       shown = shown_path("", rel_path);
-      error = FileError{FileFault::no_folder, "No game folder was chosen."};
+      error =
+          FileError{FileFault::no_folder, std::string(words::text("No game folder was chosen."))};
       continue;
     }
     const std::string path = full_path(game_path, rel_path);
@@ -145,23 +148,27 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
       error = rewrite_(path, key, new_line, &done, *until);
     }
     if (!error) {
-      ui_.message_box("Done!", tk::BoxKind::ok_information, "Done!");
+      ui_.message_box(words::text("Done!"), tk::BoxKind::ok_information, words::text("Done!"));
+      const std::string_view caution_title = words::text("Caution");
       if (done.replaced == 0) {
-        ui_.message_box("No line of the file\n" + shown + "\nbegins with \"" + key +
-                            "\": it has no line for the " + capitalised(model_name) +
-                            ", so nothing in it changed.",
-                        tk::BoxKind::ok_warning, "Caution");
+        ui_.message_box(
+            words::format("No line of the file\n{path}\nbegins with \"{key}\": it has "
+                          "no line for the {model}, so nothing in it changed.",
+                          {{"path", shown}, {"key", key}, {"model", capitalised(model_name)}}),
+            tk::BoxKind::ok_warning, caution_title);
       }
       for (const std::string& caution : done.cautions) {
-        ui_.message_box("The file\n" + shown + "\nwas rewritten, but " + caution,
-                        tk::BoxKind::ok_warning, "Caution");
+        ui_.message_box(words::format("The file\n{path}\nwas rewritten, but {caution}",
+                                      {{"path", shown}, {"caution", caution}}),
+                        tk::BoxKind::ok_warning, caution_title);
       }
       if (const auto copy = virtual_store_copy(path)) {
-        ui_.message_box("Windows keeps a copy of this file for your user account:\n" + *copy +
-                            "\n\nThe game may read that copy instead of the file Velquist "
-                            "changed. Velquist did not touch the copy: delete or rename it so "
-                            "that the game reads the changed file.",
-                        tk::BoxKind::ok_warning, "Caution");
+        ui_.message_box(words::format("Windows keeps a copy of this file for your user account:\n"
+                                      "{copy}\n\nThe game may read that copy instead of the file "
+                                      "Velquist changed. Velquist did not touch the copy: delete "
+                                      "or rename it so that the game reads the changed file.",
+                                      {{"copy", *copy}}),
+                        tk::BoxKind::ok_warning, caution_title);
       }
       return;
     }
@@ -169,7 +176,7 @@ void Module1::replace_line(std::string rel_path, std::string key, std::string ne
     // the data file's place is not rewritten in turn, with "Done!" over the box that says so.
     if (error->fault == FileFault::swapped) break;
   }
-  ui_.message_box(failure_prompt(shown, *error), tk::BoxKind::ok_warning, "Error");
+  ui_.message_box(failure_prompt(shown, *error), tk::BoxKind::ok_warning, words::text("Error"));
 }
 
 }  // namespace vq

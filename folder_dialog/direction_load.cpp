@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "words/words.h"
+
 namespace vq {
 
 namespace {
@@ -15,13 +17,14 @@ constexpr std::array controls{
     tk::Control{"Dir1", Kind::folder_list, "", "", 105, 525, 4530, 2370, pt9, 1},
     tk::Control{"Label1", Kind::label, "", "", 105, 3045, 4530, 750, pt9, 2,
                 tk::flag::path_ellipsis},
-    tk::Control{"Command1", Kind::button, "", "Confirm", 1470, 3990, 1800, 435, pt9, 3},
+    tk::Control{"Command1", Kind::button, "", words::mark("Confirm"), 1470, 3990, 1800, 435, pt9,
+                3},
 };
 
 }  // namespace
 
 const tk::Layout direction_load_layout{
-    "directionLoad", "Select San Andreas Direction", 4755, 4500, 0, controls};
+    "directionLoad", words::mark("Select San Andreas Direction"), 4755, 4500, 0, controls};
 
 DirectionLoad::DirectionLoad(tk::Toolkit& toolkit)
     : toolkit_(toolkit), form_(toolkit.create(direction_load_layout)) {
@@ -43,13 +46,13 @@ void DirectionLoad::Drive1_Change() { form_->set_folder("Dir1", form_->drive("Dr
 
 void DirectionLoad::Dir1_Change() {
   chosen_ = form_->folder("Dir1");
-  form_->set_text("Label1", "Selected Folder: " + chosen_);
+  form_->set_text("Label1", words::format("Selected Folder: {folder}", {{"folder", chosen_}}));
 }
 
 void DirectionLoad::Command1_Click() {
   if (chosen_.empty()) {
-    toolkit_.message_box("Please select the folder where San Andreas is!", tk::BoxKind::ok_warning,
-                         "Caution");
+    toolkit_.message_box(words::text("Please select the folder where San Andreas is!"),
+                         tk::BoxKind::ok_warning, words::text("Caution"));
     return;
   }
   form_->unload();
@@ -58,7 +61,8 @@ void DirectionLoad::Command1_Click() {
 void DirectionLoad::directionLoad_QueryUnload() {
   if (!chosen_.empty()) return;
   exit_answer = std::to_string(tk::button_code(
-      toolkit_.message_box("Do you want to exit?", tk::BoxKind::ok_cancel_question, "Wait...")));
+      toolkit_.message_box(words::text("Do you want to exit?"), tk::BoxKind::ok_cancel_question,
+                           words::text("Wait..."))));
   if (std::stoi(exit_answer) == tk::button_code(tk::Answer::ok)) toolkit_.end_program();
 }
 

@@ -4,6 +4,7 @@
 
 #include "main_window/credits.h"
 #include "main_window/main_layout.h"
+#include "words/words.h"
 
 namespace vq {
 
@@ -69,11 +70,13 @@ void MainWindow::main_Load() {
   tk::Form& f = *form_;
   module_.load_profile();
   f.set_title(module_.mod_name + " Velquist");
-  f.set_text("Label17", credits::rights_line);
+  f.set_text("Label17", words::text(credits::rights_line));
   f.set_text("Label14", module_.mod_name);
   f.set_text("label_modname", module_.mod_name);
-  f.set_text("label_idrp", "Replace " + module_.model_name + " (" + module_.model_id + ")");
-  f.set_text("label_idrp2", "Replace " + module_.model_name + " (" + module_.model_id + ")");
+  const std::string replaced = words::format(
+      "Replace {model} ({id})", {{"model", module_.model_name}, {"id", module_.model_id}});
+  f.set_text("label_idrp", replaced);
+  f.set_text("label_idrp2", replaced);
   f.set_text("text_veh", module_.veh_line);
   f.set_text("text_han", module_.han_line);
   f.set_text("text_cc", module_.cc_line);
@@ -126,13 +129,15 @@ void MainWindow::but_auto_Click() {
 void MainWindow::copy_line(std::string_view text_box) {
   if (const auto error = toolkit_.set_clipboard_text(form_->text(text_box))) {
     // Another program holding the clipboard for a moment is what makes it fail nearly always.
-    toolkit_.message_box("The line was not copied to the clipboard.\n\n" + *error +
-                             "\n\nAnother program may be using the clipboard: press Copy again "
-                             "in a moment.",
-                         tk::BoxKind::ok_warning, "Error");
+    toolkit_.message_box(words::format("The line was not copied to the clipboard.\n\n{reason}\n\n"
+                                       "Another program may be using the clipboard: press Copy "
+                                       "again in a moment.",
+                                       {{"reason", *error}}),
+                         tk::BoxKind::ok_warning, words::text("Error"));
     return;
   }
-  toolkit_.message_box("Done!", tk::BoxKind::ok_information, "Copy's done!");
+  toolkit_.message_box(words::text("Done!"), tk::BoxKind::ok_information,
+                       words::text("Copy's done!"));
 }
 
 void MainWindow::Label8_MouseDown() {

@@ -23,6 +23,7 @@
 #include "patch/data_file.h"
 #include "patch/posix_access.h"
 #include "patch/replacement.h"
+#include "words/words.h"
 
 namespace vq {
 
@@ -384,14 +385,18 @@ FileStatus System::examine(bool& exists) {
     if (folder.get() >= 0 && ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) == 0 &&
         (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
       return FileError{FileFault::access_denied,
-                       (flags & FS_IMMUTABLE_FL) != 0 ? "The file's folder is marked immutable."
-                                                      : "The file's folder is marked append-only.",
+                       std::string((flags & FS_IMMUTABLE_FL) != 0
+                                       ? words::text("The file's folder is marked immutable.")
+                                       : words::text("The file's folder is marked append-only.")),
                        {},
                        Refusal::marked_folder};
     }
   }
   if ((d.original.st_mode & 0222) == 0) {
-    return FileError{FileFault::read_only, "The file is read-only.", {}, Refusal::file_mode};
+    return FileError{FileFault::read_only,
+                     std::string(words::text("The file is read-only.")),
+                     {},
+                     Refusal::file_mode};
   }
   // As the system would judge this process, not as the owner of the folder might.
   if (::faccessat(AT_FDCWD, d.target.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -523,11 +528,12 @@ void System::carry(std::vector<std::string>& cautions) {
     if (d.fails(WriteStep::carry_access) ||
         ::fsetxattr(fd, acl_attribute, bytes.data(), bytes.size(), 0) != 0) {
       ::fchmod(fd, posix::mode_without_acl(carried));
-      cautions.push_back(
+      cautions.push_back(words::format(
           "its access list could not be carried to the new file: the accounts and groups it "
           "named now have only what the file's group and everyone else have. To set it "
-          "again: setfacl -m " +
-          posix::setfacl_entries(*carried.acl, user_name, group_name) + " " + target);
+          "again: {command}",
+          {{"command", "setfacl -m " + posix::setfacl_entries(*carried.acl, user_name, group_name) +
+                           " " + target}}));
     }
   }
   // The access lists of other file systems are not always listed: there they are asked for by
@@ -567,35 +573,50 @@ void System::carry(std::vector<std::string>& cautions) {
   if (!lost.empty()) {
     std::string names_lost;
     for (const std::string& name : lost) names_lost += (names_lost.empty() ? "" : ", ") + name;
-    cautions.push_back("its extended attribute" + std::string(lost.size() == 1 ? " " : "s ") +
-                       names_lost + " could not be carried to the new file, which does not have " +
-                       (lost.size() == 1 ? "it" : "them") + ". To set " +
-                       (lost.size() == 1 ? "it" : "them") + " again:" + commands);
+    cautions.push_back(words::format(
+        lost.size() == 1 ? words::mark("its extended attribute {names} could not be carried to the "
+                                       "new file, which does not have it. To set it "
+                                       "again:{commands}")
+                         : words::mark("its extended attributes {names} could not be carried to "
+                                       "the new file, which does not have them. To set them "
+                                       "again:{commands}"),
+        {{"names", names_lost}, {"commands", commands}}));
   }
   if (!owner_kept) {
-    cautions.push_back("it now belongs to " + user_name(now.st_uid) + " instead of " +
-                       user_name(d.original.st_uid) +
-                       ": only an administrator may give a file to another account, so " +
-                       user_name(d.original.st_uid) +
-                       " now has only the access of the file's group and of everyone else. To "
-                       "give it back: sudo chown " +
-                       user_name(d.original.st_uid) + " " + target);
+    const std::string was = user_name(d.original.st_uid);
+    cautions.push_back(words::format(
+        "it now belongs to {now} instead of {was}: only an administrator may give a file to "
+        "another account, so {was} now has only the access of the file's group and of everyone "
+        "else. To give it back: {command}",
+        {{"now", user_name(now.st_uid)},
+         {"was", was},
+         {"command", "sudo chown " + was + " " + target}}));
   }
   if (!group_kept) {
-    cautions.push_back("its group is now " + group_name(now.st_gid) + " instead of " +
-                       group_name(d.original.st_gid) +
-                       ", which this account is not a member of; the new group has only what "
-                       "everyone else has. To put it back: sudo chgrp " +
-                       group_name(d.original.st_gid) + " " + target);
+    const std::string was = group_name(d.original.st_gid);
+    cautions.push_back(words::format(
+        "its group is now {now} instead of {was}, which this account is not a member of; the "
+        "new group has only what everyone else has. To put it back: {command}",
+        {{"now", group_name(now.st_gid)},
+         {"was", was},
+         {"command", "sudo chgrp " + was + " " + target}}));
   }
   if (d.original.st_nlink > 1) {
     const auto others = static_cast<unsigned long>(d.original.st_nlink - 1);
-    cautions.push_back(
-        "the file had " + std::to_string(others) + " other name" + (others == 1 ? "" : "s") +
-        " (a hard link, as mod managers make), and " + (others == 1 ? "it keeps" : "they keep") +
-        " the old content: Velquist writes a new file and puts it in the old one's place, so "
-        "that the file is never half written. Link the other names to it again (ln -f " +
-        target + " <other name>) where they should show the change.");
+    cautions.push_back(words::format(
+        others == 1
+            ? words::mark("the file had 1 other name (a hard link, as mod managers make), "
+                          "and it keeps the old content: Velquist writes a new file and "
+                          "puts it in the old one's place, so that the file is never half "
+                          "written. Link the other names to it again ({command}) where they "
+                          "should show the change.")
+            : words::mark("the file had {count} other names (a hard link, as mod managers "
+                          "make), and they keep the old content: Velquist writes a new "
+                          "file and puts it in the old one's place, so that the file is "
+                          "never half written. Link the other names to it again "
+                          "({command}) where they should show the change."),
+        {{"count", std::to_string(others)},
+         {"command", "ln -f " + target + " " + std::string(words::text("<other name>"))}}));
   }
 }
 
@@ -661,7 +682,8 @@ FileStatus System::replace(const FileVersion* read) {
         ::renameat2(AT_FDCWD, d.temp.c_str(), AT_FDCWD, d.target.c_str(), RENAME_EXCHANGE) == 0) {
       ::unlink(d.temp.c_str());
       return FileError{FileFault::changing,
-                       "Another program changed the file while Velquist was rewriting it."};
+                       std::string(words::text(
+                           "Another program changed the file while Velquist was rewriting it."))};
     }
     // Otherwise what stood there is rewritten again in the new file's place: after a rename
     // the old file, gone from the folder, through its descriptor (never read before, so from its
@@ -680,9 +702,10 @@ FileStatus System::replace(const FileVersion* read) {
   if (exchanged) ::unlink(d.temp.c_str());
   if (!ours) {
     return FileError{FileFault::swapped,
-                     "Another program put a file of its own in the data file's place while "
-                     "Velquist was writing the new one, so the file now holds what that program "
-                     "wrote, not what Velquist wrote."};
+                     std::string(words::text(
+                         "Another program put a file of its own in the data file's place while "
+                         "Velquist was writing the new one, so the file now holds what that "
+                         "program wrote, not what Velquist wrote."))};
   }
   // The content is on disk (fsync); the close can report nothing that would change that.
   d.fd.reset();

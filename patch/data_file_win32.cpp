@@ -20,6 +20,7 @@
 #include "winapi/path.h"
 #include "winapi/text.h"
 #include "winapi/wine.h"
+#include "words/words.h"
 
 namespace vq {
 
@@ -371,7 +372,7 @@ FileStatus System::examine(bool& exists) {
   }
   exists = true;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    return FileError{FileFault::read_only, "The file is read-only."};
+    return FileError{FileFault::read_only, std::string(words::text("The file is read-only."))};
   }
   // A handle held elsewhere without write or delete sharing (the game running) would make the
   // final replace fail; find out now, before anything is written.

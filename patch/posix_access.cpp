@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "words/words.h"
+
 namespace vq::posix {
 
 namespace {
@@ -126,8 +128,8 @@ std::string setfacl_entries(const std::vector<AclEntry>& acl, const NameOf& user
 std::string setfattr_command(std::string_view name, std::string_view value, std::string_view path) {
   constexpr std::size_t longest_shown = 128;
   if (value.size() > longest_shown) {
-    return std::string(name) + ": a value of " + std::to_string(value.size()) +
-           " bytes, too long to show here";
+    return words::format("{name}: a value of {size} bytes, too long to show here",
+                         {{"name", name}, {"size", std::to_string(value.size())}});
   }
   // Text within double quotes, where it has no character the shell's single quotes or
   // setfattr's own escapes would change; any other value in hex.

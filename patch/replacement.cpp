@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "words/words.h"
+
 namespace vq {
 
 namespace replacement {
@@ -91,8 +93,9 @@ FileStatus FileReplacement::open() {
     if (FileStatus error = system_->create(n, taken)) return error;
     if (!taken) return std::nullopt;
   }
-  return FileError{FileFault::other,
-                   "Every name for a temporary file beside the data file is taken."};
+  return FileError{
+      FileFault::other,
+      std::string(words::text("Every name for a temporary file beside the data file is taken."))};
 }
 
 void FileReplacement::expect(const FileVersion& read) { expected_ = read; }
@@ -116,7 +119,8 @@ FileStatus FileReplacement::commit() {
     if (FileStatus error = system_->version(now)) return error;
     if (now != *expected_) {
       return FileError{FileFault::changing,
-                       "Another program changed the file while Velquist was rewriting it."};
+                       std::string(words::text(
+                           "Another program changed the file while Velquist was rewriting it."))};
     }
   }
   if (fails(WriteStep::replace)) return injected();

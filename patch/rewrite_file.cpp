@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "patch/lines.h"
+#include "words/words.h"
 
 namespace vq {
 
@@ -45,16 +46,18 @@ FileStatus attempt(const std::string& path, std::string_view key, std::string_vi
     if (error->fault != FileFault::not_found) return error;
     // After a crash the temporary file may be all that is left of the data file.
     for (const std::string& temp : leftover_temporaries(path)) {
-      error->note += "An earlier rewrite that did not finish left\n" + temp +
-                     "\nIt may be the only copy of the file, so it was kept: rename it to the "
-                     "data file's name to have the file back.\n\n";
+      error->note += words::format(
+          "An earlier rewrite that did not finish left\n{file}\nIt may be the only copy of the "
+          "file, so it was kept: rename it to the data file's name to have the file back.\n\n",
+          {{"file", temp}});
     }
     return error;
   }
   const std::string_view content = bytes.view();
   if (utf16_text(content)) {
-    return FileError{FileFault::utf16,
-                     "The file is stored as UTF-16 text, which the game does not read."};
+    return FileError{FileFault::utf16, std::string(words::text("The file is stored as UTF-16 "
+                                                               "text, which the game does not "
+                                                               "read."))};
   }
   // Where no line is replaced the file stays as it is, byte for byte and the very file: a new
   // one would change its line ends, split its hard links and take its owner.
@@ -90,7 +93,8 @@ FileStatus rewrite_file(const std::string& path, std::string_view key, std::stri
     return status;
   } catch (const std::bad_alloc&) {
     // The writer has removed its temporary file on the way out.
-    return FileError{FileFault::other, "There is not enough memory to rewrite the file."};
+    return FileError{FileFault::other,
+                     std::string(words::text("There is not enough memory to rewrite the file."))};
   }
 }
 

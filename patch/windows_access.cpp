@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "winapi/text.h"
+#include "words/words.h"
 
 namespace vq::windows {
 
@@ -76,7 +77,8 @@ std::string account_name(PSID sid) {
     return winapi::narrow(domain_size > 0 ? std::wstring(domain) + L"\\" + name : name);
   }
   wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(sid, &text)) return "an account unknown here";
+  if (!ConvertSidToStringSidW(sid, &text))
+    return std::string(words::text("an account unknown here"));
   const winapi::LocalMemory owned(text);
   return winapi::narrow(text);
 }

@@ -1,5 +1,7 @@
 #include "patch/windows_rules.h"
 
+#include "words/words.h"
+
 namespace vq::windows {
 
 namespace {
@@ -81,18 +83,22 @@ std::vector<std::string> mode_cautions(const WineMode& m, std::string_view unix_
     add('u', (m.taken >> 6) & 7u);
     add('g', (m.taken >> 3) & 7u);
     add('o', m.taken & 7u);
-    out.push_back("its mode is now " + octal(m.mode) +
-                  ", less than before: Wine makes new files under the umask of the session, which "
-                  "takes those bits. To give them back: chmod " +
-                  classes + " " + quoted);
+    out.push_back(words::format(
+        "its mode is now {mode}, less than before: Wine makes new files under the umask of the "
+        "session, which takes those bits. To give them back: {command}",
+        {{"mode", octal(m.mode)}, {"command", "chmod " + classes + " " + quoted}}));
   }
   if (m.group_unseen != 0) {
-    out.push_back(
-        "its group now has only what everyone else has" +
-        (m.group_given == 0 ? std::string(" (nothing)") : " (" + rwx(m.group_given) + ")") +
-        ": Wine does not show a program a file's group permissions, and Velquist gives "
-        "the group no more than it can see it had. If the group had more: chmod g+" +
-        rwx(m.group_unseen) + " " + quoted);
+    out.push_back(words::format(
+        m.group_given == 0
+            ? words::mark("its group now has only what everyone else has (nothing): Wine does not "
+                          "show a program a file's group permissions, and Velquist gives the group "
+                          "no more than it can see it had. If the group had more: {command}")
+            : words::mark("its group now has only what everyone else has ({bits}): Wine does not "
+                          "show a program a file's group permissions, and Velquist gives the group "
+                          "no more than it can see it had. If the group had more: {command}"),
+        {{"bits", rwx(m.group_given)},
+         {"command", "chmod g+" + rwx(m.group_unseen) + " " + quoted}}));
   }
   return out;
 }
@@ -102,51 +108,66 @@ std::vector<std::string> cautions_of(const Losses& l, std::string_view path) {
   const std::string quoted = "\"" + std::string(path) + "\"";
   if (l.list_lost) {
     out.push_back(
-        "its access list could not be carried to the new file, which has only what its folder "
-        "gives" +
-        (l.list_names.empty() ? std::string()
-                              : ": " + joined(l.list_names) +
-                                    ", named in the old list, may now have more or less access "
-                                    "than before") +
-        ". Set the list again in the file's Properties, Security.");
+        l.list_names.empty()
+            ? std::string(words::text("its access list could not be carried to the new file, "
+                                      "which has only what its folder gives. Set the list again "
+                                      "in the file's Properties, Security."))
+            : words::format("its access list could not be carried to the new file, which has "
+                            "only what its folder gives: {names}, named in the old list, may now "
+                            "have more or less access than before. Set the list again in the "
+                            "file's Properties, Security.",
+                            {{"names", joined(l.list_names)}}));
   }
   if (!l.owner_now.empty() && l.owner_now != l.owner_was) {
-    out.push_back("it now belongs to " + l.owner_now + " instead of " + l.owner_was +
-                  ": only an administrator may give a file to another account. To give it "
-                  "back, as an administrator: icacls " +
-                  quoted + " /setowner \"" + l.owner_was + "\"");
+    out.push_back(words::format(
+        "it now belongs to {now} instead of {was}: only an administrator may give a file to "
+        "another account. To give it back, as an administrator: {command}",
+        {{"now", l.owner_now},
+         {"was", l.owner_was},
+         {"command", "icacls " + quoted + " /setowner \"" + l.owner_was + "\""}}));
   }
   if (l.other_names > 0) {
-    const bool one = l.other_names == 1;
-    out.push_back("the file had " + std::to_string(l.other_names) + " other name" +
-                  (one ? "" : "s") + " (a hard link, as mod managers make), and " +
-                  (one ? "it keeps" : "they keep") +
-                  " the old content: Velquist writes a new file and puts it in the old one's "
-                  "place, so that the file is never half written. Where the other names should "
-                  "show the change, delete each and link it again (mklink /H <other name> " +
-                  quoted + ").");
+    out.push_back(words::format(
+        l.other_names == 1
+            ? words::mark("the file had 1 other name (a hard link, as mod managers make), and it "
+                          "keeps the old content: Velquist writes a new file and puts it in the "
+                          "old one's place, so that the file is never half written. Where the "
+                          "other names should show the change, delete each and link it again "
+                          "({command}).")
+            : words::mark("the file had {count} other names (a hard link, as mod managers make), "
+                          "and they keep the old content: Velquist writes a new file and puts it "
+                          "in the old one's place, so that the file is never half written. Where "
+                          "the other names should show the change, delete each and link it "
+                          "again ({command})."),
+        {{"count", std::to_string(l.other_names)},
+         {"command", "mklink /H " + std::string(words::text("<other name>")) + " " + quoted}}));
   }
   if (!l.streams_lost.empty()) {
-    const bool one = l.streams_lost.size() == 1;
-    out.push_back("its named stream" + std::string(one ? " " : "s ") + joined(l.streams_lost) +
-                  " could not be carried to the new file, which does not have " +
-                  (one ? "it." : "them."));
+    out.push_back(words::format(
+        l.streams_lost.size() == 1
+            ? words::mark("its named stream {names} could not be carried to the new file, which "
+                          "does not have it.")
+            : words::mark("its named streams {names} could not be carried to the new file, which "
+                          "does not have them."),
+        {{"names", joined(l.streams_lost)}}));
   }
   if (l.compressed != State::kept) {
     const bool lost = l.compressed == State::lost;
-    out.push_back(std::string("it is ") + (lost ? "no longer" : "now") +
-                  " compressed, as the file system would not keep it as it was. To put that "
-                  "back: compact " +
-                  (lost ? "/c " : "/u ") + quoted);
+    out.push_back(words::format(
+        lost ? words::mark("it is no longer compressed, as the file system would not keep it as "
+                           "it was. To put that back: {command}")
+             : words::mark("it is now compressed, as the file system would not keep it as it "
+                           "was. To put that back: {command}"),
+        {{"command", std::string("compact ") + (lost ? "/c " : "/u ") + quoted}}));
   }
   if (l.encrypted != State::kept) {
     const bool lost = l.encrypted == State::lost;
-    out.push_back(lost ? "it is no longer encrypted: a new file takes its folder's state, and "
-                         "this folder does not encrypt. To encrypt it again: cipher /e " +
-                             quoted
-                       : "it is now encrypted, as new files in its folder are, so only your "
-                         "account may read it. Where other accounts should: cipher /d " +
-                             quoted);
+    out.push_back(words::format(
+        lost ? words::mark("it is no longer encrypted: a new file takes its folder's state, and "
+                           "this folder does not encrypt. To encrypt it again: {command}")
+             : words::mark("it is now encrypted, as new files in its folder are, so only your "
+                           "account may read it. Where other accounts should: {command}"),
+        {{"command", std::string(lost ? "cipher /e " : "cipher /d ") + quoted}}));
   }
   return out;
 }

@@ -19,6 +19,8 @@ PORTABLE = "toolkit/"
 # patch/ is the file layer and sees nothing above it, and the Win32 base only from its Windows
 # file; the program's dialogue over the files sees the toolkit's interface.
 ALLOWED = {
+    # The texts in the player's language lie below everything that shows one.
+    "words/": ["words/"],
     "winapi/": ["winapi/"],
     "toolkit/": [PORTABLE],
     # A portable part's Windows file, beside its twin.
@@ -65,7 +67,7 @@ def may_include(path: str, target: str) -> bool:
     layer = layer_of(path)
     if layer is None:
         return True
-    allowed = ALLOWED[layer] + OWN.get(layer, [])
+    allowed = ALLOWED[layer] + OWN.get(layer, []) + ["words/"]
     for prefix in allowed:
         if not target.startswith(prefix):
             continue
@@ -98,7 +100,7 @@ def main() -> int:
             # The toolkit knows no program, its tests included: they tell it a program of their
             # own.
             elif is_test(path) and path.startswith(PORTABLE) and not target.startswith(
-                    (PORTABLE, "winapi/", "tests/")):
+                    (PORTABLE, "winapi/", "tests/", "words/")):
                 faults.append(f"{path}, a test of the toolkit, includes {target}")
     for fault in faults:
         print(fault)

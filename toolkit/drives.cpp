@@ -1,5 +1,7 @@
 #include "toolkit/drives.h"
 
+#include "words/words.h"
+
 namespace tk::drives {
 
 namespace {
@@ -54,7 +56,8 @@ bool chooses(Input input, int highlighted, int in_use) {
 }
 
 std::string unreadable(std::string_view root, std::string_view reason) {
-  return "The drive " + std::string(root) + " cannot be read.\n\n" + std::string(reason);
+  return words::format("The drive {drive} cannot be read.\n\n{reason}",
+                       {{"drive", root}, {"reason", reason}});
 }
 
 }  // namespace tk::drives

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "words/words.h"
+
 namespace tk::folders {
 
 namespace {
@@ -148,7 +150,8 @@ bool offered(std::string_view name, bool hidden, bool system, const Shown& shown
 }
 
 std::string cannot_open(std::string_view path, std::string_view reason) {
-  return "The folder " + std::string(path) + " cannot be opened.\n\n" + std::string(reason);
+  return words::format("The folder {folder} cannot be opened.\n\n{reason}",
+                       {{"folder", path}, {"reason", reason}});
 }
 
 Listing listing(std::string_view folder, bool even_unlisted, const ReadSubfolders& read) {

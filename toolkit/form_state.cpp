@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "toolkit/inputs.h"
+#include "words/words.h"
 
 namespace tk {
 
@@ -29,7 +30,7 @@ FormState::FormState(const Layout& layout, std::string_view program_folder,
   for (const Control& c : layout.controls) {
     Row& r = rows_[std::string(c.name)];
     const inputs::Initial initial = inputs::initial(c);
-    r.text = c.caption;
+    r.text = words::caption(c.caption);
     r.color = c.color;
     r.underline = initial.underline;
     r.selected = initial.selected;

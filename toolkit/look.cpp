@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "words/words.h"
+
 namespace tk::look {
 
 Face choose_face(const Program& program, bool face_found, bool alias_found,
@@ -78,11 +80,11 @@ std::string middle_ellipsis(std::string_view text,
 Accessible accessible(const Control& row) {
   switch (row.kind) {
     case Kind::group:
-      return {Role::grouping, std::string(row.caption)};
+      return {Role::grouping, std::string(words::caption(row.caption))};
     case Kind::drive_list:
-      return {Role::none, "Drive"};
+      return {Role::none, std::string(words::text("Drive"))};
     case Kind::folder_list:
-      return {Role::none, "Folder"};
+      return {Role::none, std::string(words::text("Folder"))};
     case Kind::label:
       if ((row.flags & flag::link) != 0) return {Role::link, {}};
       return {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/folders.h"
+#include "words/words.h"
 
 namespace tk::places {
 
@@ -49,15 +50,15 @@ std::string unescaped(std::string_view name) {
 std::vector<Place> on_linux(std::string_view home, const std::vector<std::string>& media,
                             const Resolve& resolve, const LabelOf& labels,
                             const Subfolders& subfolders, const std::vector<std::string>& drives) {
-  std::vector<Place> out{{std::string(home), "Home"}};
+  std::vector<Place> out{{std::string(home), std::string(words::text_in("place", "Home"))}};
   const struct {
     const char* below_home;
-    const char* label;
+    std::string_view label;
   } libraries[] = {
-      {".steam/steam", "Steam games"},
-      {".local/share/Steam", "Steam games"},
-      {".var/app/com.valvesoftware.Steam/.local/share/Steam", "Steam games (Flatpak)"},
-      {"snap/steam/common/.local/share/Steam", "Steam games (Snap)"},
+      {".steam/steam", words::mark("Steam games")},
+      {".local/share/Steam", words::mark("Steam games")},
+      {".var/app/com.valvesoftware.Steam/.local/share/Steam", words::mark("Steam games (Flatpak)")},
+      {"snap/steam/common/.local/share/Steam", words::mark("Steam games (Snap)")},
   };
   // A folder once, by where it really is (~/.steam/steam is usually a link to
   // ~/.local/share/Steam); two that read alike are told apart by where they are.
@@ -77,7 +78,7 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
     for (const char* part : {library.below_home, "steamapps", "common"}) {
       common = folders::child(common, part);
     }
-    add(common, library.label, "~/" + std::string(library.below_home));
+    add(common, std::string(words::text(library.label)), "~/" + std::string(library.below_home));
   }
   // A prefix's drive C:, where a Windows installer puts the game (Program Files, or a folder
   // of its own); only prefixes that have one are offered.
@@ -100,17 +101,17 @@ std::vector<Place> on_linux(std::string_view home, const std::vector<std::string
           "~/" + std::string(holder.below_home) + "/" + name);
     }
   }
-  const auto add_drive = [&](const std::string& root, const char* kind) {
+  const auto add_drive = [&](const std::string& root, std::string_view kind) {
     const std::string name = medium_name(root, labels);
-    out.push_back({root, name + kind});
+    out.push_back({root, words::format(kind, {{"name", name}})});
     // The Steam library a card or a drive holds, a step nearer the game.
     for (const char* library : {"steamapps/common", "SteamLibrary/steamapps/common"}) {
-      add(root + "/" + library, "Steam games on " + name, root);
+      add(root + "/" + library, words::format("Steam games on {name}", {{"name", name}}), root);
     }
   };
-  for (const std::string& medium : media) add_drive(medium, " (removable)");
-  for (const std::string& drive : drives) add_drive(drive, " (drive)");
-  out.push_back({"/", "File system"});
+  for (const std::string& medium : media) add_drive(medium, words::mark("{name} (removable)"));
+  for (const std::string& drive : drives) add_drive(drive, words::mark("{name} (drive)"));
+  out.push_back({"/", std::string(words::text("File system"))});
   return out;
 }
 

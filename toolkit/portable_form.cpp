@@ -5,13 +5,14 @@
 #include "toolkit/drives.h"
 #include "toolkit/folders.h"
 #include "toolkit/inputs.h"
+#include "words/words.h"
 
 namespace tk {
 
 PortableForm::PortableForm(PortableToolkit& toolkit, const Layout& layout, std::int64_t now)
     : Form(layout),
       toolkit_(toolkit),
-      title_(layout.caption),
+      title_(words::caption(layout.caption)),
       state_(layout, toolkit.program_folder(), "", now) {
   toolkit_.add_form(*this);
 }

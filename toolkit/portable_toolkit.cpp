@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/portable_form.h"
+#include "words/words.h"
 
 namespace tk {
 
@@ -56,6 +57,10 @@ void PortableToolkit::show_modal(Form& form) {
   }
   // The main window went during the dialog: what opened the dialog does not go on.
   if (main_gone()) end_program();
+}
+
+PortableToolkit::BoxButtons PortableToolkit::box_buttons() {
+  return {words::text("OK"), words::text("Cancel")};
 }
 
 Answer PortableToolkit::message_box(std::string_view prompt, BoxKind kind, std::string_view title) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,11 @@ class PortableToolkit : public Toolkit {
   // A form joins the program's windows when it is made and leaves them when it goes.
   void add_form(PortableForm& form) { forms_.push_back(&form); }
   void remove_form(const PortableForm& form);
+  // The languages the user asked the system's windows to speak in, best first, in the system's
+  // names for them; and whether a face of the program's character set is installed, without
+  // which its writing shows as boxes.
+  virtual std::vector<std::string> ui_languages() const = 0;
+  virtual bool has_program_face() const = 0;
   // In the order they were made.
   const std::vector<PortableForm*>& forms() const { return forms_; }
   bool is_main(const Form& form) const { return main_ == &form; }
@@ -59,6 +65,11 @@ class PortableToolkit : public Toolkit {
   virtual std::optional<int> handle_next() = 0;
   virtual Answer show_box(std::string_view prompt, BoxKind kind, std::string_view title,
                           PortableForm* owner) = 0;
+  // The words on a message box's buttons, for a system that gives none in the player's language.
+  struct BoxButtons {
+    std::string_view ok, cancel;
+  };
+  static BoxButtons box_buttons();
   // The main window was unloaded while the program still runs.
   bool main_gone() const;
 

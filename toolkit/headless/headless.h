@@ -129,8 +129,15 @@ class HeadlessToolkit : public PortableToolkit {
     shell_requests_.push_back({owner, std::string(verb), std::string(file)});
   }
   void set_busy(bool busy) override;
+  std::vector<std::string> ui_languages() const override { return ui_languages_; }
+  bool has_program_face() const override { return has_program_face_; }
 
   // The test's side.
+  // The system's languages, and whether it has a face for the program's writing.
+  void set_ui_languages(std::vector<std::string> names, bool face = true) {
+    ui_languages_ = std::move(names);
+    has_program_face_ = face;
+  }
   void answer(Answer code) { answers_.push_back(code); }
   // Answers every box that no queued answer is left for.
   void answer_with(std::function<Answer(const Box&)> answerer) { answerer_ = std::move(answerer); }
@@ -193,6 +200,8 @@ class HeadlessToolkit : public PortableToolkit {
   std::int64_t now_ = 0;
   bool busy_ = false;
   int busy_spans_ = 0;
+  std::vector<std::string> ui_languages_;
+  bool has_program_face_ = true;
 };
 
 }  // namespace tk::headless

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@
 #include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/wayland_title_bars.h"
 #include "toolkit/qt/x11_requests.h"
+#include "words/words.h"
 
 namespace tk::qt {
 
@@ -135,10 +137,11 @@ QtToolkit::QtToolkit(int& argc, char** argv, const Program& program) : program_(
   for (const QString& family : QFontDatabase::families(writing_system(program.charset))) {
     with_charset.push_back(utf8(family));
   }
-  face_ = qstr(look::choose_face(program, QFontDatabase::hasFamily(qstr(program.face)),
-                                 QFontDatabase::hasFamily(qstr(program.face_alias)), with_charset,
-                                 utf8(QApplication::font().family()))
-                   .name);
+  const look::Face face = look::choose_face(program, QFontDatabase::hasFamily(qstr(program.face)),
+                                            QFontDatabase::hasFamily(qstr(program.face_alias)),
+                                            with_charset, utf8(QApplication::font().family()));
+  face_ = qstr(face.name);
+  has_program_face_ = face.program_charset;
   QObject::connect(app_.get(), &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
     for (PortableForm* f : forms()) f->focus_moved(static_cast<QtForm*>(f)->row_of(now));
   });
@@ -190,6 +193,11 @@ Answer QtToolkit::show_box(std::string_view prompt, BoxKind kind, std::string_vi
   box.setStandardButtons(kind == BoxKind::ok_cancel_question ? QMessageBox::Ok | QMessageBox::Cancel
                                                              : QMessageBox::Ok);
   box.setEscapeButton(kind == BoxKind::ok_cancel_question ? QMessageBox::Cancel : QMessageBox::Ok);
+  // Qt's own words for them are English without its catalogue, which the program does not load.
+  const BoxButtons words = box_buttons();
+  box.button(QMessageBox::Ok)->setText(qstr(words.ok));
+  if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+    cancel->setText(qstr(words.cancel));
   const int answer = box.exec();
   return answer == QMessageBox::Ok ? Answer::ok : Answer::cancel;
 }
@@ -207,6 +215,11 @@ void QtToolkit::end_program() {
     app_.reset();
   }
   std::_Exit(0);
+}
+
+std::vector<std::string> QtToolkit::ui_languages() const {
+  return words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                  std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 std::string QtToolkit::program_folder() const {

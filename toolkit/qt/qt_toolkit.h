@@ -37,6 +37,9 @@ class QtToolkit : public QObject, public PortableToolkit {
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
   void set_busy(bool busy) override;
+  // The environment's, as gettext reads it.
+  std::vector<std::string> ui_languages() const override;
+  bool has_program_face() const override { return has_program_face_; }
 
   // What every form needs of its toolkit.
   const Program& program() const { return program_; }
@@ -85,6 +88,7 @@ class QtToolkit : public QObject, public PortableToolkit {
   // what a program started for the player (the browser) gets.
   const QProcessEnvironment players_environment_ = QProcessEnvironment::systemEnvironment();
   QString face_;
+  bool has_program_face_ = false;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<X11Requests> x11_;
   bool busy_ = false;

@@ -73,10 +73,9 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const Layout& layout)
   const SIZE client = client_size_at(system_dpi());
   RECT frame{0, 0, client.cx, client.cy};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
-  hwnd_ =
-      CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(),
-                      winapi::widen(layout.caption).c_str(), style, x, y, frame.right - frame.left,
-                      frame.bottom - frame.top, nullptr, nullptr, toolkit.instance(), this);
+  hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, toolkit.form_class(), winapi::widen(title()).c_str(),
+                          style, x, y, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                          nullptr, toolkit.instance(), this);
   if (hwnd_ == nullptr) {
     throw std::runtime_error("The window cannot be created. " +
                              winapi::system_reason(GetLastError()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "toolkit/look.h"
@@ -80,6 +81,7 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource, const Program&
       narrow(metrics.lfMessageFont.lfFaceName));
   face_ = widen(face.name);
   charset_ = face.program_charset ? charset : static_cast<BYTE>(DEFAULT_CHARSET);
+  has_program_face_ = face.program_charset;
 }
 
 Win32Toolkit::~Win32Toolkit() = default;
@@ -252,9 +254,31 @@ bool Win32Toolkit::translate_keys(const MSG& msg) {
   return false;
 }
 
-void report_fatal(std::string_view program_name, std::string_view what) {
-  const std::wstring prompt = widen(program_name) + L" cannot go on.\n\n" + widen(what);
-  MessageBoxW(nullptr, prompt.c_str(), L"Error", MB_ICONWARNING | MB_OK);
+std::vector<std::string> Win32Toolkit::ui_languages() const {
+  // The user's display languages, as Windows' own resources are chosen by; on Wine, from LANG.
+  ULONG count = 0;
+  ULONG size = 0;
+  std::vector<std::string> out;
+  if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+    std::wstring names(size, L'\0');
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size)) {
+      for (const wchar_t* at = names.c_str(); *at != L'\0'; at += std::wcslen(at) + 1) {
+        out.push_back(narrow(at));
+      }
+    }
+  }
+  if (out.empty()) {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                         LOCALE_NAME_MAX_LENGTH, 0) > 0) {
+      out.push_back(narrow(name));
+    }
+  }
+  return out;
+}
+
+void report_fatal(std::string_view prompt, std::string_view title) {
+  MessageBoxW(nullptr, widen(prompt).c_str(), widen(title).c_str(), MB_ICONWARNING | MB_OK);
 }
 
 }  // namespace tk::win32

@@ -25,6 +25,8 @@ class Win32Toolkit : public PortableToolkit {
   std::optional<std::string> set_clipboard_text(std::string_view text) override;
   void shell_open(std::uintptr_t owner, std::string_view verb, std::string_view file) override;
   void set_busy(bool busy) override;
+  std::vector<std::string> ui_languages() const override;
+  bool has_program_face() const override { return has_program_face_; }
 
   // Delivers one message, the window-wide keys first, then passes on any failure it caused.
   void dispatch(const MSG& msg);
@@ -68,6 +70,7 @@ class Win32Toolkit : public PortableToolkit {
   std::wstring image_class_;
   std::wstring face_;  // the layouts' face, or the system's message font where it is missing
   BYTE charset_;
+  bool has_program_face_;
   std::exception_ptr failure_;
   HCURSOR before_busy_ = nullptr;    // the cursor the wait cursor took the place of
   bool last_input_was_key_ = false;  // rather than the mouse
@@ -76,6 +79,6 @@ class Win32Toolkit : public PortableToolkit {
 };
 
 // For the program's entry: its last word when it cannot go on.
-void report_fatal(std::string_view program_name, std::string_view what);
+void report_fatal(std::string_view prompt, std::string_view title);
 
 }  // namespace tk::win32
