@@ -300,7 +300,7 @@ FileError system_error(int code) {
   if (code == EROFS) fault = FileFault::write_protected;
   if (code == ETXTBSY || code == EBUSY) fault = FileFault::in_use;
   return {fault,
-          std::strerror(code),
+          words::posix_reason(code),
           {},
           code == EROFS ? Refusal::read_only_mount : Refusal::linux_plain};
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "toolkit/folders.h"
+#include "words/words.h"
 
 namespace tk::folders {
 
@@ -19,7 +20,7 @@ std::optional<std::string> subfolders(std::string_view folder, std::vector<std::
   }
   if (ec) {
     names.clear();
-    return ec.message();
+    return words::posix_reason(ec.value());
   }
   sort_for_listing(names);
   return std::nullopt;

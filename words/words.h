@@ -45,6 +45,10 @@ bool has(std::string_view english, Language language);
 // since the last call; the tests take them here.
 std::vector<std::string> take_misses();
 
+// The system's words for an errno code, in the language in use where the catalogue has them;
+// for POSIX systems.
+std::string posix_reason(int code);
+
 // The language of the first of the languages preferred, best first, that the program speaks,
 // or English where it speaks none of them. A name is a system's name for a language: BCP 47
 // ("zh-CN", "zh-Hans") or a POSIX locale ("zh_CN.UTF-8"). Simplified Chinese is zh with CN, SG
