@@ -28,11 +28,11 @@ fuzz_packages=(clang libclang-rt-dev)
 # what the run that shows itself needs.
 native_packages=(cmake ninja-build python3 g++ libgtest-dev libgmock-dev qt6-base-dev qt6-wayland
   libwayland-dev fonts-wqy-microhei)
-wine_packages=(cmake ninja-build python3 googletest g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+wine_packages=(cmake ninja-build python3 locales googletest g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   fonts-wqy-microhei)
 demo_packages=(xvfb xauth imagemagick xdotool)
 # Everything the tests of every configuration need.
-build_packages=(cmake ninja-build python3 g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+build_packages=(cmake ninja-build python3 locales g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine xvfb xauth
   fonts-wqy-microhei qt6-base-dev qt6-wayland libwayland-dev xwayland xdotool xclip
   python3-pyatspi at-spi2-core dbus weston acl attr openbox wmctrl x11-utils python3-xlib dbus-x11 desktop-file-utils libglib2.0-bin python3-pil "${fuzz_packages[@]}")

@@ -21,6 +21,7 @@
 #include "tests/game_folder.h"
 #include "tests/line_reference.h"
 #include "toolkit/headless/headless.h"
+#include "words/words.h"
 
 namespace vq {
 namespace {
@@ -246,10 +247,10 @@ class Session {
   }
 
   tk::Answer answer(const Box& box) {
-    if (box.title == "Done!") ++tally_.rewrites;
-    if (box.title == "Error") ++tally_.errors;
-    if (box.title == "Caution") ++tally_.cautions;
-    if (box.title != "Wait...") return tk::Answer::ok;
+    if (box.title == words::text("Done!")) ++tally_.rewrites;
+    if (box.title == words::text("Error")) ++tally_.errors;
+    if (box.title == words::text("Caution")) ++tally_.cautions;
+    if (box.title != words::text("Wait...")) return tk::Answer::ok;
     const tk::Answer code = choices_.next(2, 1) == 0 ? tk::Answer::ok : tk::Answer::cancel;
     log_.push_back(code == tk::Answer::ok ? "  answer OK to the exit question"
                                           : "  answer Cancel to the exit question");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "words/catalogue.h"
 
 namespace words {
@@ -92,6 +94,14 @@ TEST_F(InLanguage, AFormatPutsEachValueWhereItsNameIs) {
   EXPECT_NE(shown.find("/x"), std::string::npos);
   EXPECT_NE(shown.find('R'), std::string::npos);
   EXPECT_EQ(shown.find("{folder}"), std::string::npos);
+}
+
+// Every test binary starts in the language its run asks for, as the programs do: the runs in
+// Chinese are in Chinese.
+TEST(Language, OfTheTestsIsTheOneTheirRunAsksFor) {
+  const char* asked = std::getenv("LANGUAGE");
+  const bool chinese = asked != nullptr && std::string_view(asked).starts_with("zh_CN");
+  EXPECT_EQ(in_use(), chinese ? Language::chinese : Language::english);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "toolkit/conformance/driver.h"
 #include "toolkit/folders.h"
 #include "toolkit/test_layouts.h"
+#include "words/words.h"
 
 namespace tk::conformance {
 namespace {
@@ -89,12 +90,32 @@ TEST(Conformance, APageThatGoesBehindLeavesTheFocusOnOneThatShows) {
   EXPECT_TRUE(d->showing(now)) << now;
 }
 
-// The dialog's lists by the names every realisation gives a screen reader.
+// The dialog's lists by the names every realisation gives a screen reader, in the language in
+// use.
 TEST(Conformance, TheListsCarryTheToolkitsNames) {
   auto d = make_driver();
   d->open(testing::dialog);
-  EXPECT_EQ(d->accessible_name("drives"), "Drive");
-  EXPECT_EQ(d->accessible_name("folders"), "Folder");
+  EXPECT_EQ(d->accessible_name("drives"), words::text("Drive"));
+  EXPECT_EQ(d->accessible_name("folders"), words::text("Folder"));
+  if (words::in_use() == words::Language::chinese) {
+    EXPECT_NE(words::text("Drive"), "Drive");
+  }
+}
+
+// A caption the catalogue has shows translated, to the eye and to a screen reader; one it has
+// not, a file's name, as it is.
+TEST(Conformance, CaptionsAreShownInTheLanguageInUse) {
+  auto d = make_driver();
+  Form& f = d->open(testing::pages);
+  EXPECT_EQ(d->accessible_name("opt_about"), words::caption("About"));
+  EXPECT_EQ(f.text("opt_about"), words::caption("About"));
+  f.bring_to_front("page_copy");
+  d->settle();
+  EXPECT_EQ(d->accessible_name("copy"), words::caption("Copy"));
+  EXPECT_EQ(d->accessible_name("box_text"), "text.dat");
+  if (words::in_use() == words::Language::chinese) {
+    EXPECT_NE(words::caption("About"), "About") << "the catalogue has the caption";
+  }
 }
 
 // A folder's subfolders in the one order, after the folder and its parents.

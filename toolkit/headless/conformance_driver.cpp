@@ -101,7 +101,8 @@ class HeadlessDriver : public Driver {
   std::string accessible_name(std::string_view name) override {
     const Control& row = control(name);
     const look::Accessible a = look::accessible(row);
-    return a.name.empty() ? std::string(row.caption) : a.name;
+    // The system's own name is the control's text, as the form shows it.
+    return a.name.empty() ? form().text(name) : a.name;
   }
   std::string folder_with(const std::vector<std::string>& subfolders) override {
     const std::string path = "C:\\Conformance\\" + std::to_string(++folders_);
