@@ -100,6 +100,8 @@ TEST_F(InLanguage, AFormatPutsEachValueWhereItsNameIs) {
 // Chinese are in Chinese.
 TEST(Language, OfTheTestsIsTheOneTheirRunAsksFor) {
   const char* asked = std::getenv("LANGUAGE");
+  // Under Wine the run says it with LANG alone.
+  if (asked == nullptr || *asked == '\0') asked = std::getenv("LANG");
   const bool chinese = asked != nullptr && std::string_view(asked).starts_with("zh_CN");
   EXPECT_EQ(in_use(), chinese ? Language::chinese : Language::english);
 }

@@ -53,6 +53,8 @@ class Driver {
   virtual std::string current_entry(std::string_view list) = 0;
   // The name a screen reader reads for the control.
   virtual std::string accessible_name(std::string_view control) = 0;
+  // The languages the system asks the program's windows to speak in, as the toolkit reads them.
+  virtual std::vector<std::string> ui_languages() = 0;
 
   // A new folder holding empty subfolders of these names, as the toolkit takes paths.
   virtual std::string folder_with(const std::vector<std::string>& subfolders) = 0;

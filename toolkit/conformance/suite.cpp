@@ -102,6 +102,13 @@ TEST(Conformance, TheListsCarryTheToolkitsNames) {
   }
 }
 
+// The system asks for the language the run is in: under Wine, LANG gives a Windows program its
+// preferred UI languages, and a program on the realisation would choose the run's.
+TEST(Conformance, TheSystemAsksForTheLanguageOfTheRun) {
+  auto d = make_driver();
+  EXPECT_EQ(words::choose(d->ui_languages(), true), words::in_use());
+}
+
 // A caption the catalogue has shows translated, to the eye and to a screen reader; one it has
 // not, a file's name, as it is.
 TEST(Conformance, CaptionsAreShownInTheLanguageInUse) {

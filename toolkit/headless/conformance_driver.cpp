@@ -7,13 +7,20 @@
 #include "toolkit/folders.h"
 #include "toolkit/headless/headless.h"
 #include "toolkit/look.h"
+#include "words/words.h"
 
 namespace tk::conformance {
 namespace {
 
 class HeadlessDriver : public Driver {
  public:
-  HeadlessDriver() { toolkit_.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", true}}); }
+  HeadlessDriver() {
+    toolkit_.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", true}});
+    // As the system of the run says: the headless toolkit has none of its own.
+    toolkit_.set_ui_languages(
+        words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                 std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+  }
 
   Form& open(const Layout& layout) override {
     form_ = toolkit_.create(layout);
@@ -98,6 +105,7 @@ class HeadlessDriver : public Driver {
     const auto it = std::find(paths.begin(), paths.end(), at);
     return it == paths.end() ? std::string() : form().shown_entries(list)[it - paths.begin()];
   }
+  std::vector<std::string> ui_languages() override { return toolkit_.ui_languages(); }
   std::string accessible_name(std::string_view name) override {
     const Control& row = control(name);
     const look::Accessible a = look::accessible(row);

@@ -120,6 +120,7 @@ class QtDriver : public Driver {
     }
     return qt::utf8(static_cast<QComboBox*>(w)->currentText());
   }
+  std::vector<std::string> ui_languages() override { return toolkit().ui_languages(); }
   std::string accessible_name(std::string_view control) override {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(form_->widget(control));
     return a != nullptr ? qt::utf8(a->text(QAccessible::Name)) : "(none)";

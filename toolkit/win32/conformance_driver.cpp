@@ -117,6 +117,7 @@ class Win32Driver : public Driver {
     const LRESULT i = SendMessageW(w, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
     return i < 0 ? std::string() : entry(w, combo, i);
   }
+  std::vector<std::string> ui_languages() override { return rig_.toolkit.ui_languages(); }
   std::string accessible_name(std::string_view control) override {
     // A screen reader's first look, which has the toolkit describe its controls.
     const HWND w = form_->child(control);
