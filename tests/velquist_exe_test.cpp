@@ -15,6 +15,8 @@
 #include "toolkit/win32/test_driver.h"
 #include "version.h"
 #include "winapi/handle.h"
+#include "winapi/text.h"
+#include "words/words.h"
 
 namespace vq {
 namespace {
@@ -34,6 +36,15 @@ std::wstring text_of(HWND hwnd) {
 }
 
 // Every descendant of parent with this caption, in window order.
+// A text of the program as the run's language shows it: a caption of a window's layout, or a
+// text its code words.
+std::wstring caption(std::string_view english) { return winapi::widen(words::caption(english)); }
+std::wstring say(std::string_view english) { return winapi::widen(words::text(english)); }
+std::wstring selected(const std::wstring& folder) {
+  return winapi::widen(
+      words::format("Selected Folder: {folder}", {{"folder", winapi::narrow(folder)}}));
+}
+
 std::vector<HWND> children_named(HWND parent, const std::wstring& caption) {
   struct Search {
     std::wstring caption;
@@ -64,9 +75,9 @@ std::vector<HWND> wait_for_shown(HWND parent, const std::wstring& caption, std::
   return shown;
 }
 
-HWND wait_for_window(const wchar_t* cls, const wchar_t* title) {
+HWND wait_for_window(const wchar_t* cls, const std::wstring& title) {
   for (int i = 0; i < 200; ++i) {
-    if (const HWND h = FindWindowW(cls, title); h != nullptr && IsWindowVisible(h)) return h;
+    if (const HWND h = FindWindowW(cls, title.c_str()); h != nullptr && IsWindowVisible(h)) return h;
     Sleep(50);
   }
   return nullptr;
@@ -349,43 +360,46 @@ TEST(VelquistExe, StartsOnHomeSwitchesPagesCopiesAndEnds) {
   GetClientRect(main, &client);
   EXPECT_EQ(client.right, 498);
   EXPECT_EQ(client.bottom, 322);
-  const auto one = [&](const wchar_t* caption) {
-    const auto found = children_named(main, caption);
+  const auto one = [&](const std::wstring& shown) {
+    const auto found = children_named(main, shown);
     EXPECT_FALSE(found.empty()) << "no control shows this caption";
     return found.empty() ? HWND{} : found.front();
   };
-  const HWND thanks = one(L"Thank you for using my mod!");
+  const HWND thanks = one(caption("Thank you for using my mod!"));
   EXPECT_TRUE(IsWindowVisible(thanks));
   // A page that has not shown yet may not even be made.
-  for (const HWND hidden : children_named(main, L"Manual")) EXPECT_FALSE(IsWindowVisible(hidden));
-  const std::pair<const wchar_t*, int> column[] = {
-      {L"Data", 735}, {L"Home", 1575}, {L"About", 2415}, {L"Exit", 3360}};
-  for (const auto& [caption, top] : column) {
+  for (const HWND hidden : children_named(main, caption("Manual")))
+    EXPECT_FALSE(IsWindowVisible(hidden));
+  const std::pair<std::wstring, int> column[] = {{caption("Data"), 735},
+                                                 {caption("Home"), 1575},
+                                                 {caption("About"), 2415},
+                                                 {caption("Exit"), 3360}};
+  for (const auto& [shown, top] : column) {
     RECT rc{};
-    GetWindowRect(one(caption), &rc);
+    GetWindowRect(one(shown), &rc);
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rc), 2);
     EXPECT_EQ(rc.left, 420);
     EXPECT_EQ(rc.top, top / 15);
     EXPECT_EQ(rc.right - rc.left, 71);
     EXPECT_EQ(rc.bottom - rc.top, 36);
   }
-  SendMessageW(one(L"Data"), BM_CLICK, 0, 0);
-  EXPECT_EQ(wait_for_shown(main, L"Manual", 1).size(), 1u);
+  SendMessageW(one(caption("Data")), BM_CLICK, 0, 0);
+  EXPECT_EQ(wait_for_shown(main, caption("Manual"), 1).size(), 1u);
   // The page behind is hidden right after the new one shows.
   for (int i = 0; i < 40 && IsWindowVisible(thanks); ++i) Sleep(25);
   EXPECT_FALSE(IsWindowVisible(thanks));
 
   const Profile profile;
   {
-    BoxAnswerer done(L"Copy's done!", IDOK);
-    PostMessageW(one(L"Exit"), WM_KEYDOWN, VK_ESCAPE, 0);
+    BoxAnswerer done(say("Copy's done!"), IDOK);
+    PostMessageW(one(caption("Exit")), WM_KEYDOWN, VK_ESCAPE, 0);
     for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
     EXPECT_EQ(done.answered(), 1);
-    EXPECT_EQ(done.prompt(), L"Done!");
+    EXPECT_EQ(done.prompt(), say("Done!"));
   }
   EXPECT_EQ(clipboard_text(), profile.m.han_line);
 
-  SendMessageW(one(L"Exit"), BM_CLICK, 0, 0);
+  SendMessageW(one(caption("Exit")), BM_CLICK, 0, 0);
   EXPECT_EQ(app.ended_with(5000), 0);
 }
 
@@ -408,9 +422,9 @@ TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
   ASSERT_TRUE(app.started());
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
-  const HWND exit = children_named(main, L"Exit").front();
-  const HWND home = children_named(main, L"Home").front();
-  const HWND thanks = children_named(main, L"Thank you for using my mod!").front();
+  const HWND exit = children_named(main, caption("Exit")).front();
+  const HWND home = children_named(main, caption("Home")).front();
+  const HWND thanks = children_named(main, caption("Thank you for using my mod!")).front();
   EXPECT_EQ(wait_for_focus(main, exit), exit);
   for (const HWND next : {home, exit}) {
     PostMessageW(focus_of(main), WM_KEYDOWN, VK_TAB, 0);
@@ -418,9 +432,9 @@ TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
     Sleep(50);
     EXPECT_TRUE(IsWindowVisible(thanks)) << "Tab changed the page";
   }
-  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
+  SendMessageW(children_named(main, caption("Data")).front(), BM_CLICK, 0, 0);
   Sleep(100);
-  const HWND manual = children_named(main, L"Manual").front();
+  const HWND manual = children_named(main, caption("Manual")).front();
   SendMessageW(manual, BM_CLICK, 0, 0);
   Sleep(100);
   const HWND focus = focus_of(main);
@@ -432,8 +446,8 @@ TEST(VelquistExe, TabKeepsThePageAndTheFocusStaysOnWhatIsShown) {
 
 // Presses Confirm in the folder dialog and answers the "Done!" that follows.
 void confirm_and_see_done(HWND dialog) {
-  BoxAnswerer done(L"Done!", IDOK);
-  PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+  BoxAnswerer done(say("Done!"), IDOK);
+  PostMessageW(children_named(dialog, caption("Confirm")).front(), BM_CLICK, 0, 0);
   for (int i = 0; i < 100 && done.answered() == 0; ++i) Sleep(50);
   EXPECT_EQ(done.answered(), 1);
 }
@@ -445,8 +459,8 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   ASSERT_TRUE(app.started());
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
-  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
-  const auto installs = wait_for_shown(main, L"Install", 4);
+  SendMessageW(children_named(main, caption("Data")).front(), BM_CLICK, 0, 0);
+  const auto installs = wait_for_shown(main, caption("Install"), 4);
   ASSERT_EQ(installs.size(), 4u);
   // Each Install button lies in the frame titled with its file.
   HWND install_cm = nullptr;
@@ -455,7 +469,7 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   }
   ASSERT_NE(install_cm, nullptr);
   PostMessageW(install_cm, BM_CLICK, 0, 0);
-  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  const HWND dialog = wait_for_window(L"VelquistForm", caption("Select San Andreas Direction"));
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(IsWindowEnabled(main));
   EXPECT_EQ(GetWindow(dialog, GW_OWNER), main) << "a modal dialog is owned by its main window";
@@ -463,8 +477,7 @@ TEST(VelquistExe, InstallsIntoTheFolderItWasStartedFrom) {
   ASSERT_NE(list, nullptr);
   // A double-click on the highlighted folder: the one the program was started from.
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-  const auto labels =
-      children_named(dialog, L"Selected Folder: " + game.data().parent_path().wstring());
+  const auto labels = children_named(dialog, selected(game.data().parent_path().wstring()));
   EXPECT_EQ(labels.size(), 1u);
   confirm_and_see_done(dialog);
   const Profile profile;
@@ -493,17 +506,17 @@ TEST(VelquistExe, AHeldFileIsReportedAfterOneWaitOnTheFirstPressAsOnTheNext) {
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
   press_install(main, L"handling.cfg");
-  const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+  const HWND dialog = wait_for_window(L"VelquistForm", caption("Select San Andreas Direction"));
   ASSERT_NE(dialog, nullptr);
   const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
   for (const bool first : {true, false}) {
     const char* const press = first ? "first press" : "next press";
-    BoxAnswerer error(L"Error", IDOK);
-    BoxAnswerer done(L"Done!", IDOK);
+    BoxAnswerer error(say("Error"), IDOK);
+    BoxAnswerer done(say("Done!"), IDOK);
     const auto pressed = std::chrono::steady_clock::now();
     if (first) {
-      PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+      PostMessageW(children_named(dialog, caption("Confirm")).front(), BM_CLICK, 0, 0);
     } else {
       press_install(main, L"handling.cfg");
     }
@@ -520,7 +533,7 @@ TEST(VelquistExe, AHeldFileIsReportedAfterOneWaitOnTheFirstPressAsOnTheNext) {
     for (int i = 0; i < 100 && error.answered() == 0 && done.answered() == 0; ++i) Sleep(50);
     EXPECT_EQ(error.answered(), 1) << press;
     EXPECT_EQ(done.answered(), 0) << press;
-    EXPECT_NE(error.prompt().find(L"Close the game"), std::wstring::npos)
+    EXPECT_NE(error.prompt().find(say("Close the game and try again.\n\n")), std::wstring::npos)
         << press << ": " << testing::utf8(error.prompt());
     running_game.emplace(CreateFileW(game.file("handling.cfg").c_str(), GENERIC_READ,
                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -534,8 +547,8 @@ TEST(VelquistExe, AHeldFileIsReportedAfterOneWaitOnTheFirstPressAsOnTheNext) {
 }
 
 void press_install(HWND main, const std::wstring& frame_caption) {
-  SendMessageW(children_named(main, L"Data").front(), BM_CLICK, 0, 0);
-  for (const HWND b : wait_for_shown(main, L"Install", 4)) {
+  SendMessageW(children_named(main, caption("Data")).front(), BM_CLICK, 0, 0);
+  for (const HWND b : wait_for_shown(main, caption("Install"), 4)) {
     if (text_of(GetParent(b)) == frame_caption) PostMessageW(b, BM_CLICK, 0, 0);
   }
 }
@@ -549,7 +562,7 @@ struct AtTheFolderDialog {
     main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
     if (main == nullptr) return;
     press_install(main, frame_caption);
-    dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+    dialog = wait_for_window(L"VelquistForm", caption("Select San Andreas Direction"));
   }
   Running app;
   HWND main = nullptr;
@@ -591,7 +604,7 @@ TEST(VelquistExe, InstallsIntoASteamLibraryThroughDotFolders) {
         std::wstring(L"GTA San Andreas")}) {
     ASSERT_TRUE(open_item(dialog, list, name)) << "the list offers no " << testing::utf8(name);
   }
-  EXPECT_EQ(children_named(dialog, L"Selected Folder: " + game.wstring()).size(), 1u);
+  EXPECT_EQ(children_named(dialog, selected(game.wstring())).size(), 1u);
   confirm_and_see_done(dialog);
   const Profile profile;
   EXPECT_EQ(file_bytes(game / L"data" / L"handling.cfg"), profile.m.han_line + "\r\n");
@@ -615,14 +628,14 @@ TEST(VelquistExe, NoFolderChosenOpensNoFileOnTheProgramsDrive) {
   const HWND main = wait_for_window(L"VelquistForm", L"Tarnovel Velquist");
   ASSERT_NE(main, nullptr);
   {
-    BoxAnswerer stay(L"Wait...", IDCANCEL);
-    BoxAnswerer error(L"Error", IDOK);
-    BoxAnswerer done(L"Done!", IDOK);
+    BoxAnswerer stay(say("Wait..."), IDCANCEL);
+    BoxAnswerer error(say("Error"), IDOK);
+    BoxAnswerer done(say("Done!"), IDOK);
     press_install(main, L"handling.cfg");
     // The first attempt and the one after it each ask; each time the dialog is closed and the
     // exit question answered with Cancel.
     for (int shown = 0; shown < 2; ++shown) {
-      const HWND dialog = wait_for_window(L"VelquistForm", L"Select San Andreas Direction");
+      const HWND dialog = wait_for_window(L"VelquistForm", caption("Select San Andreas Direction"));
       ASSERT_NE(dialog, nullptr) << "showing " << shown;
       PostMessageW(dialog, WM_CLOSE, 0, 0);
       for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(50);
@@ -632,7 +645,7 @@ TEST(VelquistExe, NoFolderChosenOpensNoFileOnTheProgramsDrive) {
     EXPECT_EQ(stay.answered(), 2);
     EXPECT_EQ(done.answered(), 0);
     ASSERT_EQ(error.answered(), 1);
-    EXPECT_NE(error.prompt().find(L"No game folder was chosen."), std::wstring::npos);
+    EXPECT_NE(error.prompt().find(say("No game folder was chosen.")), std::wstring::npos);
   }
   EXPECT_EQ(file_bytes(drive / L"data" / L"handling.cfg"), stock);
   PostMessageW(main, WM_CLOSE, 0, 0);
@@ -650,15 +663,13 @@ TEST(VelquistExe, ClosingTheMainWindowUnderTheFolderDialogEndsTheProgramAndWrite
   // The game's folder is taken, so that Confirm would go on to the rewrite.
   const HWND list = FindWindowExW(dialog, nullptr, L"ListBox", nullptr);
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
-  ASSERT_EQ(
-      children_named(dialog, L"Selected Folder: " + game.data().parent_path().wstring()).size(),
-      1u);
+  ASSERT_EQ(children_named(dialog, selected(game.data().parent_path().wstring())).size(), 1u);
   // As Task Manager's "End task" or another program would.
   PostMessageW(main, WM_CLOSE, 0, 0);
   const long code = app.ended_with(5000);
   if (code == -1 && IsWindow(dialog)) {
-    BoxAnswerer done(L"Done!", IDOK);
-    PostMessageW(children_named(dialog, L"Confirm").front(), BM_CLICK, 0, 0);
+    BoxAnswerer done(say("Done!"), IDOK);
+    PostMessageW(children_named(dialog, caption("Confirm")).front(), BM_CLICK, 0, 0);
     app.ended_with(3000);
   }
   EXPECT_EQ(code, 0) << "the program went on after its main window had gone";

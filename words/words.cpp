@@ -1,7 +1,6 @@
 #include "words/words.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "words/catalogue.h"
 
@@ -9,10 +8,10 @@ namespace words {
 
 namespace {
 
-// Chosen once at the start, before any window; tests choose again between cases.
+// Chosen once at the start, before any window; tests choose again between cases. The texts are
+// asked for by the windows' one thread.
 Language current = Language::english;
 
-std::mutex misses_lock;
 std::vector<std::string>& misses() {
   static std::vector<std::string> list;
   return list;
@@ -32,7 +31,6 @@ const catalogue::Entry* find(std::string_view english, Language language) {
 std::string_view text(std::string_view english) {
   if (current == Language::english) return english;
   if (const catalogue::Entry* e = find(english, current)) return e->translated;
-  const std::lock_guard hold(misses_lock);
   misses().emplace_back(english);
   return english;
 }
@@ -44,7 +42,6 @@ std::string_view text_in(std::string_view context, std::string_view english) {
   key += '\x04';
   key += english;
   if (const catalogue::Entry* e = find(key, current)) return e->translated;
-  const std::lock_guard hold(misses_lock);
   misses().push_back(std::move(key));
   return english;
 }
@@ -86,7 +83,6 @@ bool has(std::string_view english, Language language) {
 }
 
 std::vector<std::string> take_misses() {
-  const std::lock_guard hold(misses_lock);
   std::vector<std::string> out;
   out.swap(misses());
   return out;
