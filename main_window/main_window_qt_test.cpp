@@ -4,41 +4,56 @@
 #include "main_window/credits.h"
 #include "main_window/main_layout.h"
 #include "toolkit/qt/qt_test_support.h"
+#include "words/words.h"
 
 namespace tk::qt::test {
 namespace {
 
-// Each label's text, in the face the program chose and in the faces a Linux desktop without
-// Microsoft YaHei falls back on, fits its box: a word that wraps past the box's lines lies under
-// the next row. Labels that grow to fit their text, and the dialog's path, are not held to it.
-TEST(QtLayout, EveryLabelsTextFitsItsBoxInTheFacesLinuxHas) {
+// Each label's and button's text, in the run's language, in the face the program chose and in
+// the faces a Linux desktop without Microsoft YaHei falls back on, fits its box: a word that
+// wraps past a label's lines lies under the next row, and a caption wider than its button is
+// cut. Labels that grow to fit their text, and the dialog's path, are not held to it.
+TEST(QtLayout, EveryTextFitsItsBoxInTheFacesLinuxHas) {
   QStringList faces{toolkit().face()};
-  for (const char* other : {"DejaVu Sans", "Noto Sans", "Liberation Sans", "Cantarell"}) {
+  for (const char* other : {"DejaVu Sans", "Noto Sans", "Liberation Sans", "Cantarell",
+                            "Noto Sans CJK SC", "WenQuanYi Zen Hei", "Droid Sans Fallback"}) {
     if (QFontDatabase::hasFamily(other)) faces << other;
   }
-  const std::pair<const Layout*, std::map<std::string, std::string_view, std::less<>>> layouts[] = {
-      {&vq::main_layout, {{"Label17", vq::credits::rights_line}}},
+  const std::string replaced =
+      words::format("Replace {model} ({id})", {{"model", "stallion"}, {"id", "439"}});
+  const std::pair<const Layout*, std::map<std::string, std::string, std::less<>>> layouts[] = {
+      {&vq::main_layout,
+       {{"Label17", std::string(words::text(vq::credits::rights_line))},
+        {"label_idrp", replaced},
+        {"label_idrp2", replaced}}},
       {&vq::direction_load_layout, {}},
   };
   for (const auto& [layout, set_at_start] : layouts) {
     auto f = make(*layout);
     for (const Control& row : layout->controls) {
-      if (row.kind != Kind::label || (row.flags & (flag::grow_to_fit | flag::path_ellipsis)) != 0) {
+      const bool label = row.kind == Kind::label;
+      if ((!label && row.kind != Kind::button && row.kind != Kind::option) ||
+          (row.flags & (flag::grow_to_fit | flag::path_ellipsis)) != 0) {
         continue;
       }
       const auto given = set_at_start.find(row.name);
-      const QString text = qstr(given != set_at_start.end() ? given->second : row.caption);
+      const QString text =
+          qstr(given != set_at_start.end() ? given->second : f->state().row(row.name).text);
       if (text.isEmpty()) continue;
       const QWidget* w = f->widget(row.name);
       for (const QString& face : faces) {
         QFont font = w->font();
         font.setFamily(face);
-        const QRect need =
-            QFontMetrics(font).boundingRect(QRect(0, 0, w->width(), 10000), Qt::TextWordWrap, text);
+        const QRect need = QFontMetrics(font).boundingRect(
+            QRect(0, 0, w->width(), 10000), label ? Qt::TextWordWrap : Qt::TextSingleLine, text);
+        // A button's frame takes a few pixels either side.
+        const int edge = label ? 0 : 3;
         EXPECT_LE(need.height(), w->height())
             << row.name << " \"" << utf8(text) << "\" in " << utf8(face) << " needs "
             << need.width() << " x " << need.height() << ", has " << w->width() << " x "
             << w->height();
+        EXPECT_LE(need.width(), w->width() - 2 * edge)
+            << row.name << " \"" << utf8(text) << "\" in " << utf8(face);
       }
     }
   }

@@ -34,7 +34,7 @@ demo_packages=(xvfb xauth imagemagick xdotool)
 # Everything the tests of every configuration need.
 build_packages=(cmake ninja-build python3 locales g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 fonts-wine xvfb xauth
-  fonts-wqy-microhei qt6-base-dev qt6-wayland libwayland-dev xwayland xdotool xclip
+  fonts-wqy-microhei fonts-noto-cjk qt6-base-dev qt6-wayland libwayland-dev xwayland xdotool xclip
   python3-pyatspi at-spi2-core dbus weston acl attr openbox wmctrl x11-utils python3-xlib dbus-x11 desktop-file-utils libglib2.0-bin python3-pil "${fuzz_packages[@]}")
 
 # Wine runs 32-bit Windows programs with its 32-bit half, from Debian's i386 architecture.
