@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "words/words.h"
+
 namespace vq {
 
 enum class FileFault {
@@ -63,7 +65,9 @@ FileError system_error(int code);
 
 // A data file's name that a folder has taken: the system's own words would be "access denied"
 // on Windows, which sends the user to the administrator for nothing.
-inline FileError folder_not_file() { return {FileFault::folder, "This is a folder, not a file."}; }
+inline FileError folder_not_file() {
+  return {FileFault::folder, std::string(words::text("This is a folder, not a file."))};
+}
 
 // This system's separator between a folder and what it holds: a backslash on Windows; a slash on
 // Linux, where a backslash is a character of a file name like any other.

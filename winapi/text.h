@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "words/words.h"
+
 namespace winapi {
 
 inline std::wstring widen(std::string_view utf8) {
@@ -37,7 +39,7 @@ inline std::string system_reason(DWORD code) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
     text.pop_back();
   }
-  if (text.empty()) return "System error " + std::to_string(code) + ".";
+  if (text.empty()) return words::format("System error {code}.", {{"code", std::to_string(code)}});
   return narrow(text);
 }
 
