@@ -276,8 +276,12 @@ FileStatus planted_link(const std::string& file) {
     if (!posix::link_is_trusted(link.st_uid, holder.st_uid, ::geteuid(),
                                 leads_to.starts_with(game + "/"))) {
       return FileError{FileFault::access_denied,
-                       at + " is a link to " + leads_to + ", made by " + user_name(link.st_uid) +
-                           " in a folder that belongs to " + user_name(holder.st_uid) + ".",
+                       words::format("{link} is a link to {target}, made by {maker} in a folder "
+                                     "that belongs to {owner}.",
+                                     {{"link", at},
+                                      {"target", leads_to},
+                                      {"maker", user_name(link.st_uid)},
+                                      {"owner", user_name(holder.st_uid)}}),
                        {},
                        Refusal::planted_link,
                        user_name(link.st_uid)};
