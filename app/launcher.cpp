@@ -19,12 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "words/words.h"
 
 extern char** environ;
 
@@ -173,9 +176,11 @@ std::vector<std::string> missing_libraries(const std::string& system_file) {
   std::vector<std::string> missing;
   for (const auto& row : rows_of(system_file)) {
     if (row.size() != 4 || !system_library(row[0]).empty()) continue;
-    missing.push_back(row[0] + ": on Debian and Ubuntu \"sudo apt install " + row[1] +
-                      "\", on Fedora \"sudo dnf install " + row[2] +
-                      "\", on Arch \"sudo pacman -S " + row[3] + "\"");
+    missing.push_back(words::format(
+        "{library}: on Debian and Ubuntu \"sudo apt install {debian}\", "
+        "on Fedora \"sudo dnf install {fedora}\", on Arch \"sudo "
+        "pacman -S {arch}\"",
+        {{"library", row[0]}, {"debian", row[1]}, {"fedora", row[2]}, {"arch", row[3]}}));
   }
   return missing;
 }
@@ -216,9 +221,19 @@ std::string interpreter_of(const std::string& program) {
   return {};
 }
 
-// Says text on standard error and, where a display is set, in a window of the first dialog
-// program found: zenity, kdialog, xmessage. Returns code, whatever the window did.
-int tell(const std::string& text, int code) {
+// Says what say words, in the player's language, on standard error and, where a display is
+// set, in a window of the first dialog program found: zenity, kdialog, xmessage. Returns code,
+// whatever the window did.
+int tell(const std::function<std::string()>& say, int code) {
+  std::string text = say();
+  if (words::in_use() != words::Language::english) {
+    // Whether the dialog program has a face for Chinese cannot be known here: the English words
+    // follow, readable where the Chinese shows as boxes.
+    const words::Language language = words::in_use();
+    words::use(words::Language::english);
+    text += "\n\n" + say();
+    words::use(language);
+  }
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return code;
@@ -246,33 +261,50 @@ int tell(const std::string& text, int code) {
 }  // namespace
 
 int main(int, char** argv) {
+  // In the language the environment asks for, as the program's windows would be.
+  words::use(
+      words::choose(words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")),
+                    true));
   const std::string here = folder_of_this_program();
   const std::string program = here + "/velquist.bin";
   const std::string loader = interpreter_of(program);
   if (!loader.empty() && ::access(loader.c_str(), X_OK) != 0) {
     return tell(
-        "Velquist cannot start: this system has no GNU C library loader (" + loader +
-            "). Velquist for Linux is built for systems with the GNU C library, as Ubuntu, "
-            "Fedora, Debian, Arch and SteamOS are; on a system built on musl (Alpine, Void's "
-            "musl edition) or on NixOS (without nix-ld), run Velquist.exe with Wine.",
+        [&] {
+          return words::format(
+              "Velquist cannot start: this system has no GNU C library loader ({loader}). "
+              "Velquist for Linux is built for systems with the GNU C library, as Ubuntu, "
+              "Fedora, Debian, Arch and SteamOS are; on a system built on musl (Alpine, "
+              "Void's musl edition) or on NixOS (without nix-ld), run Velquist.exe with "
+              "Wine.",
+              {{"loader", loader}});
+        },
         no_glibc_loader);
   }
   const std::vector<std::string> libraries = missing_libraries(here + "/lib/system");
   const std::vector<std::string> versions = missing_versions(here + "/lib/needs");
   if (!libraries.empty() || !versions.empty()) {
-    std::string text = "Velquist cannot start.";
-    if (!libraries.empty()) {
-      text += "\nThis system lacks libraries that every desktop has; install them:";
-      for (const std::string& m : libraries) text += "\n  " + m;
-    }
-    if (!versions.empty()) {
-      text += "\nThis Linux is older than the one Velquist was built for. Its libraries lack:";
-      for (const std::string& m : versions) text += "\n  " + m;
-      text +=
-          "\nVelquist runs on Ubuntu 22.04, Fedora 36, Debian 12, SteamOS 3.5 and later. On an "
-          "older system, run Velquist.exe with Wine.";
-    }
-    return tell(text, missing_library);
+    const auto say = [&] {
+      std::string text(words::text("Velquist cannot start."));
+      if (!libraries.empty()) {
+        text += "\n";
+        text += words::text("This system lacks libraries that every desktop has; install them:");
+        for (const std::string& m : libraries) text += "\n  " + m;
+      }
+      if (!versions.empty()) {
+        text += "\n";
+        text += words::text(
+            "This Linux is older than the one Velquist was built for. Its libraries lack:");
+        for (const std::string& m : versions) text += "\n  " + m;
+        text += "\n";
+        text += words::text(
+            "Velquist runs on Ubuntu 22.04, Fedora 36, Debian 12, SteamOS 3.5 and later. On an "
+            "older system, run Velquist.exe with Wine.");
+      }
+      return text;
+    };
+    return tell(say, missing_library);
   }
   // A library that the system should give but may lack rides in lib/fallback: the loader looks
   // there only where the system has none of its own.
@@ -289,5 +321,11 @@ int main(int, char** argv) {
   }
   argv[0] = const_cast<char*>(program.c_str());
   ::execv(program.c_str(), argv);
-  return tell("Velquist cannot start " + program + ": " + std::strerror(errno), cannot_start);
+  const int error = errno;
+  return tell(
+      [&] {
+        return words::format("Velquist cannot start {program}: {reason}",
+                             {{"program", program}, {"reason", words::posix_reason(error)}});
+      },
+      cannot_start);
 }
