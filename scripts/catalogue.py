@@ -147,8 +147,8 @@ def main():
     marked = marked_texts(root)
     faults = []
     tables = []
-    for spec in sys.argv[3:]:
-        name, po = spec.split("=", 1)
+    for language in sys.argv[3:]:
+        name, po = language.split("=", 1)
         entries = po_entries(pathlib.Path(po))
         for text, where in sorted(marked.items(), key=lambda kv: kv[1]):
             got = entries.get(text)
