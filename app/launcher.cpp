@@ -262,10 +262,7 @@ int tell(const std::function<std::string()>& say, int code) {
 
 int main(int, char** argv) {
   // In the language the environment asks for, as the program's windows would be.
-  words::use(
-      words::choose(words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")),
-                    true));
+  words::use(words::choose(words::environment_preferences(), true));
   const std::string here = folder_of_this_program();
   const std::string program = here + "/velquist.bin";
   const std::string loader = interpreter_of(program);

@@ -3,7 +3,6 @@
 // text that a test made the program show without its translation.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -28,12 +27,7 @@ class NoteMisses : public testing::EmptyTestEventListener {
 };
 
 class InTheLanguageAskedFor : public testing::Environment {
-  void SetUp() override {
-    words::use(
-        words::choose(words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                               std::getenv("LC_MESSAGES"), std::getenv("LANG")),
-                      true));
-  }
+  void SetUp() override { words::use(words::choose(words::environment_preferences(), true)); }
   void TearDown() override {
     for (const std::string& miss : missed()) ADD_FAILURE() << "shown untranslated in " << miss;
   }

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <optional>
 
 #include "words/words.h"
@@ -64,6 +65,11 @@ std::vector<std::string> posix_preferences(const char* language, const char* lc_
     if (locale != nullptr && *locale != '\0') return {locale};
   }
   return out;
+}
+
+std::vector<std::string> environment_preferences() {
+  return posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                           std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
 }  // namespace words

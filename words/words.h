@@ -62,5 +62,7 @@ Language choose(const std::vector<std::string>& preferred, bool chinese_shows);
 // works), else the locale of messages, from LC_ALL, LC_MESSAGES or LANG, the first that is set.
 std::vector<std::string> posix_preferences(const char* language, const char* lc_all,
                                            const char* lc_messages, const char* lang);
+// The same, from this process's environment.
+std::vector<std::string> environment_preferences();
 
 }  // namespace words

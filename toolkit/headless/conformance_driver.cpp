@@ -17,9 +17,7 @@ class HeadlessDriver : public Driver {
   HeadlessDriver() {
     toolkit_.set_drives({{"C:\\", true}, {"D:\\", true}, {"E:\\", true}});
     // As the system of the run says: the headless toolkit has none of its own.
-    toolkit_.set_ui_languages(
-        words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                 std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    toolkit_.set_ui_languages(words::environment_preferences());
   }
 
   Form& open(const Layout& layout) override {

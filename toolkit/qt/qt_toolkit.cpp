@@ -218,8 +218,7 @@ void QtToolkit::end_program() {
 }
 
 std::vector<std::string> QtToolkit::ui_languages() const {
-  return words::posix_preferences(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                  std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+  return words::environment_preferences();
 }
 
 std::string QtToolkit::program_folder() const {
